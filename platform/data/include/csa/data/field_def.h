@@ -12,12 +12,15 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
     int size = 20;
-    QString label;          // display label; empty means the name
-    bool visible = true;    // shown by default grids
-    QString displayFormat;  // e.g. "##0.00%" for a Float
+    QString label;         // display label; empty means the name
+    bool visible = true;   // shown by default grids
+    QString displayFormat; // e.g. "##0.00%" for a Float
     bool readOnly = false;
+    int displayWidth = 0; // width of a list column in characters; 0 lets the list choose
 
     QString displayLabel() const { return label.isEmpty() ? name : label; }
+    FieldDef withDisplayWidth(int characters) const;
+    FieldDef asReadOnly() const;
     bool operator==(const FieldDef&) const = default;
 };
 
