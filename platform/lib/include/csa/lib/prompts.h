@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <deque>
+#include <initializer_list>
+
+namespace csa {
+
+// Every user prompt of the platform and the screen goes through the current Prompter: the host installs
+// a message-box implementation, tests and headless programs a RecordingPrompter.
+
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+enum class PromptKind { Error, Information, Warning, Question };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void error(const QString& text) = 0;
+    virtual void information(const QString& text) = 0;
+    // A warning without a choice; shown as information unless the implementation has its own look.
+    virtual void warning(const QString& text) { information(text); }
+    virtual Answer question(const QString& text, Buttons buttons) = 0;
+};
+
+// The process-wide current prompter. Without one installed, prompts go to the log and questions get the
+// cautious answer (No, Cancel). Not owned; the installer keeps it alive while installed.
+Prompter& prompter();
+Prompter* setPrompter(Prompter* prompter); // returns the previous one (nullptr for the log fallback)
+
+// Records every prompt with its kind, in order, and answers questions from a scripted queue (then the
+// default answer). Installs itself on construction and restores the previous prompter on destruction.
+class RecordingPrompter : public Prompter {
+public:
+    struct Entry {
+        PromptKind kind;
+        QString text;
+        Buttons buttons = Buttons::Ok; // for questions
+        bool operator==(const Entry&) const = default;
+    };
+
+    RecordingPrompter();
+    ~RecordingPrompter() override;
+    RecordingPrompter(const RecordingPrompter&) = delete;
+    RecordingPrompter& operator=(const RecordingPrompter&) = delete;
+
+    void error(const QString& text) override;
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    Answer question(const QString& text, Buttons buttons) override;
+
+    void scriptAnswers(std::initializer_list<Answer> answers); // appended to the queue
+    int pendingAnswers() const;
+    void setDefaultAnswer(Answer answer); // when the queue is empty; Yes/Ok by default
+
+    const QList<Entry>& entries() const;
+    QStringList texts() const;                // every text in order
+    QStringList texts(PromptKind kind) const; // the texts of one kind in order
+    void clear();                             // forgets entries, keeps the scripted queue
+
+private:
+    void record(PromptKind kind, const QString& text, Buttons buttons = Buttons::Ok);
+
+    Prompter* m_previous = nullptr;
+    QList<Entry> m_entries;
+    std::deque<Answer> m_script;
+    Answer m_default = Answer::Yes;
+};
+
+} // namespace csa
