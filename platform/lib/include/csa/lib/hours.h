@@ -23,8 +23,8 @@ QString hourMinute(const QDateTime& value);
 QString hourMinute(QTime time);
 
 // A duration as hours without leading zeros, ":", two-digit minutes: 0 -> "0:00", 8h30 -> "8:30",
-// one day -> "24:00". Seconds and milliseconds are dropped (never rounded up); a negative duration is
-// shown as "-" and its magnitude.
+// one day -> "24:00". Seconds and milliseconds are dropped (never rounded up); a duration of a minute
+// or more below zero is shown as "-" and its magnitude ("-1:30").
 QString durationText(qint64 ms);
 
 } // namespace csa::hours

@@ -12,7 +12,8 @@ namespace csa {
 // A parameter of a query, set as text (or any value) before Open().
 class QueryParam {
 public:
-    void setAsString(const QString& text) { m_value = text; }
+    // An empty text binds the empty text, never NULL.
+    void setAsString(const QString& text) { m_value = text.isNull() ? QStringLiteral("") : text; }
     void setValue(const QVariant& value) { m_value = value; }
     void clear() { m_value = QVariant(); } // binds NULL
     QString asString() const { return m_value.toString(); }
@@ -56,6 +57,7 @@ public:
 private:
     QSqlDatabase database() const;
 
+    FieldDefs m_declared;
     QString m_sql;
     QString m_positionalSql;
     QStringList m_order; // parameter name of each "?" in m_positionalSql
