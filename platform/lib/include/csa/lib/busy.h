@@ -33,12 +33,23 @@ public:
 };
 
 // RAII: on in the constructor, off in the destructor, so every way out of a block switches it off.
+// With `show` false it does nothing (calls that run without the indicator).
 class BusyScope {
 public:
-    BusyScope(QObject* form, int kind) { ActiveShowAvi(form, kind); }
-    ~BusyScope() { DeactiveShowAvi(); }
+    BusyScope(QObject* form, int kind, bool show = true)
+        : m_show(show) {
+        if (m_show)
+            ActiveShowAvi(form, kind);
+    }
+    ~BusyScope() {
+        if (m_show)
+            DeactiveShowAvi();
+    }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool m_show;
 };
 
 // Test probe: records every on/off transition while it lives.
