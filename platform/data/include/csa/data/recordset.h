@@ -153,6 +153,8 @@ Q_SIGNALS:
     void rowRemoved(int row);
     void focusRequested(int fieldIndex);
     void editMaskChanged(int fieldIndex);
+    // Emitted by post() first, before its before-post hook: bound controls hand in their pending text.
+    void updatingRecord();
 
 private:
     friend class Field;
