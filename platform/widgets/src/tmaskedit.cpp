@@ -1,0 +1,25 @@
+#include "csa/widgets/tmaskedit.h"
+
+namespace csa {
+
+TMaskEdit::TMaskEdit(QWidget* parent)
+    : QLineEdit(parent) {}
+
+void TMaskEdit::setEditMask(const QString& classicMask) {
+    if (classicMask == m_mask.text())
+        return;
+    const QString shown = value();
+    m_mask = EditMask(classicMask);
+    setInputMask(m_mask.toQtInputMask());
+    setValue(shown);
+}
+
+QString TMaskEdit::value() const {
+    return m_mask.isEmpty() ? text() : m_mask.strip(displayText());
+}
+
+void TMaskEdit::setValue(const QString& value) {
+    setText(m_mask.format(value));
+}
+
+} // namespace csa
