@@ -3,15 +3,16 @@
 #include <QCborArray>
 #include <QCborValue>
 #include <QString>
+#include <QVariantList>
 
 namespace csa {
 
 // One remote call and its reply, as they travel in a frame (see docs/protocol.md).
-// Argument values: text, integer, double, null, byte strings, and date-times as the tagged wall-clock
-// form of csa::encodeArgument (a null date-time is CBOR null).
+// Argument values: text, integer, double, boolean, null, byte strings, and date-times as the tagged
+// wall-clock form of csa::encodeArgument (a null date-time is CBOR null).
 struct CallRequest {
     qint64 id = 0;
-    QString module;  // remote data module, "KOV01500.rdmContServAss"
+    QString module; // remote data module, "KOV01500.rdmContServAss"
     QString method;
     QCborArray args;
 };
@@ -19,13 +20,25 @@ struct CallRequest {
 struct CallReply {
     qint64 id = 0;
     bool ok = false;
-    QCborValue result;  // a data packet (byte string), an array of them, or null
-    QCborArray refs;    // every argument's value after the call (in-out arguments come back here)
+    QCborValue result; // a data packet (byte string), an array of them, or null
+    QCborArray refs;   // every argument's value after the call (in-out arguments come back here)
     QString errorCode;
-    QString errorMessage;  // Portuguese text for the user
+    QString errorMessage; // Portuguese text for the user
 };
 
-QCborValue encodeArgument(const QVariant& value);  // QDateTime -> tagged wall-clock ms
+// Private CBOR tag around integer wall-clock milliseconds (csa::toWallMs).
+inline constexpr quint64 kWallClockTag = 40100;
+
+// Error code of csa::Error for a value that is not an argument.
+inline constexpr char kBadArgument[] = "bad_argument";
+
+// QDateTime -> tagged wall-clock ms; throws csa::Error (kBadArgument) for a type that has no wire form.
+QCborValue encodeArgument(const QVariant& value);
+// Null -> invalid QVariant, integer -> qint64, tagged date-time -> QDateTime; throws csa::Error
+// (kBadArgument) for anything else (maps, arrays, foreign tags).
 QVariant decodeArgument(const QCborValue& value);
+
+QCborArray encodeArguments(const QVariantList& values);
+QVariantList decodeArguments(const QCborArray& values);
 
 } // namespace csa

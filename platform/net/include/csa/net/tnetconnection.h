@@ -25,7 +25,7 @@ public:
     void setThrowException(bool on);
     void setTimeoutMs(int ms);
 
-    void open();   // sets host/port from Orvane, connects, presents the session token
+    void open(); // sets host/port from Orvane, connects, presents the session token
     void close();
     bool isConnected() const;
 

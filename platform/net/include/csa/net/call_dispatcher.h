@@ -1,0 +1,69 @@
+#pragma once
+
+#include "csa/net/authenticator.h"
+#include "csa/net/call.h"
+
+#include <QHash>
+
+namespace csa {
+
+// One served call, for the server's log. Never carries arguments, packets or passwords.
+struct CallLogEntry {
+    QString operatorCode; // the connection's operator; for a sign-on, the one who tried
+    QString module;
+    QString method;
+    QString peerAddress;
+    qint64 durationUs = 0;
+    bool ok = false;
+    QString errorCode;
+};
+
+using CallLogger = std::function<void(const CallLogEntry& entry)>;
+
+// The handlers of a server by module and method name.
+class MethodTable {
+public:
+    void add(const QString& module, const QString& method, Handler handler);
+    bool hasModule(const QString& module) const;
+    const Handler* find(const QString& module, const QString& method) const;
+
+private:
+    QHash<QString, QHash<QString, Handler>> m_modules;
+};
+
+struct DispatchSettings {
+    int signOnFailureDelayMs = 1000; // pause after a refused sign-on, against guessing
+    int maxSignOnFailures = 5;       // refused sign-ons after which the connection is closed
+};
+
+// The calls of one connection, in order: the sign-on protocol, the refusal of every other call before
+// a sign-on, and the mapping of handler outcomes to replies. Nothing a handler throws gets out.
+class CallDispatcher {
+public:
+    CallDispatcher(const MethodTable& methods, Authenticator& authenticator, DispatchSettings settings,
+                   ConnectionState* connection, QString peerAddress, CallLogger logger = {});
+
+    CallReply dispatch(const CallRequest& request);
+
+    bool isSignedOn() const { return !m_token.isEmpty(); }
+    const QString& operatorCode() const { return m_operatorCode; }
+    bool shouldClose() const { return m_signOnFailures >= m_settings.maxSignOnFailures; }
+
+private:
+    QCborValue run(CallContext& ctx, QCborArray& args, const CallRequest& request);
+    QCborValue signOn(CallContext& ctx, const QCborArray& args);
+    QCborValue resume(CallContext& ctx, const QCborArray& args);
+    QCborValue signOff(CallContext& ctx);
+
+    const MethodTable& m_methods;
+    Authenticator& m_authenticator;
+    DispatchSettings m_settings;
+    ConnectionState* m_connection;
+    QString m_peerAddress;
+    CallLogger m_logger;
+    QString m_operatorCode;
+    QByteArray m_token;
+    int m_signOnFailures = 0;
+};
+
+} // namespace csa

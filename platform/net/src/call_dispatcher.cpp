@@ -1,0 +1,166 @@
+#include "csa/net/call_dispatcher.h"
+
+#include "csa/net/call_codec.h"
+#include "csa/net/protocol.h"
+#include "server_log.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace csa {
+
+namespace {
+
+const QString kSignOn = QString::fromLatin1(kSignOnMethod);
+const QString kResume = QString::fromLatin1(kResumeMethod);
+const QString kSignOff = QString::fromLatin1(kSignOffMethod);
+
+bool isProtocolMethod(const QString& method) {
+    return method == kSignOn || method == kResume || method == kSignOff;
+}
+
+Error internalError() {
+    return Error(QStringLiteral("Erro interno do servidor. Tente novamente ou avise o suporte."),
+                 QString::fromLatin1(kInternalError));
+}
+
+Error badArguments(const QString& method, const QString& expected) {
+    return Error(QStringLiteral("%1 espera %2.").arg(method, expected), QString::fromLatin1(kBadArgument));
+}
+
+} // namespace
+
+void MethodTable::add(const QString& module, const QString& method, Handler handler) {
+    m_modules[module].insert(method, std::move(handler));
+}
+
+bool MethodTable::hasModule(const QString& module) const {
+    return m_modules.contains(module);
+}
+
+const Handler* MethodTable::find(const QString& module, const QString& method) const {
+    const auto moduleIt = m_modules.constFind(module);
+    if (moduleIt == m_modules.cend())
+        return nullptr;
+    const auto methodIt = moduleIt->constFind(method);
+    return methodIt == moduleIt->cend() ? nullptr : &*methodIt;
+}
+
+CallDispatcher::CallDispatcher(const MethodTable& methods, Authenticator& authenticator,
+                               DispatchSettings settings, ConnectionState* connection, QString peerAddress,
+                               CallLogger logger)
+    : m_methods(methods)
+    , m_authenticator(authenticator)
+    , m_settings(settings)
+    , m_connection(connection)
+    , m_peerAddress(std::move(peerAddress))
+    , m_logger(std::move(logger)) {}
+
+CallReply CallDispatcher::dispatch(const CallRequest& request) {
+    QElapsedTimer timer;
+    timer.start();
+    const QString operatorBefore = m_operatorCode;
+    CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, m_connection};
+    QCborArray args = request.args;
+    CallReply reply;
+    reply.id = request.id;
+    try {
+        reply.result = run(ctx, args, request);
+        reply.ok = true;
+        if (!isProtocolMethod(request.method))
+            reply.refs = args;
+    } catch (const Error& error) {
+        reply.errorCode = error.code().isEmpty() ? QStringLiteral("error") : error.code();
+        reply.errorMessage = error.message();
+    } catch (const std::exception& failure) {
+        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed:" << failure.what();
+        reply.errorCode = internalError().code();
+        reply.errorMessage = internalError().message();
+    } catch (...) {
+        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed";
+        reply.errorCode = internalError().code();
+        reply.errorMessage = internalError().message();
+    }
+    if (m_logger) {
+        CallLogEntry entry;
+        if (request.method == kSignOn)
+            entry.operatorCode = request.args.at(0).toString();
+        else
+            entry.operatorCode = m_operatorCode.isEmpty() ? operatorBefore : m_operatorCode;
+        entry.module = request.module;
+        entry.method = request.method;
+        entry.peerAddress = m_peerAddress;
+        entry.durationUs = timer.nsecsElapsed() / 1000;
+        entry.ok = reply.ok;
+        entry.errorCode = reply.errorCode;
+        m_logger(entry);
+    }
+    return reply;
+}
+
+QCborValue CallDispatcher::run(CallContext& ctx, QCborArray& args, const CallRequest& request) {
+    if (request.method == kSignOn)
+        return signOn(ctx, args);
+    if (request.method == kResume)
+        return resume(ctx, args);
+    if (!isSignedOn())
+        throw Error(QStringLiteral("Sessão não iniciada."), QString::fromLatin1(kNotSignedOn));
+    if (request.method == kSignOff)
+        return signOff(ctx);
+    if (!m_methods.hasModule(request.module))
+        throw Error(QStringLiteral("Módulo remoto desconhecido: %1.").arg(request.module),
+                    QString::fromLatin1(kUnknownModule));
+    const Handler* handler = m_methods.find(request.module, request.method);
+    if (!handler)
+        throw Error(QStringLiteral("Método desconhecido: %1.%2.").arg(request.module, request.method),
+                    QString::fromLatin1(kUnknownMethod));
+    QCborValue result = (*handler)(ctx, args);
+    if (!isResultValue(result)) {
+        qCWarning(lcNetServer) << "method" << request.module << request.method << "returned no packet";
+        throw internalError();
+    }
+    return result;
+}
+
+QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
+    if (args.size() != 2 || !args.at(0).isString() || !args.at(1).isString())
+        throw badArguments(kSignOn, QStringLiteral("o operador e a senha"));
+    m_operatorCode.clear();
+    m_token.clear();
+    const std::optional<SignOnGrant> grant =
+        m_authenticator.signOn(ctx, args.at(0).toString(), args.at(1).toString());
+    if (!grant || grant->token.isEmpty()) {
+        ++m_signOnFailures;
+        QThread::msleep(ulong(qMax(0, m_settings.signOnFailureDelayMs)));
+        throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
+    }
+    m_signOnFailures = 0;
+    m_operatorCode = grant->operatorCode;
+    m_token = grant->token;
+    return QCborValue(m_token);
+}
+
+QCborValue CallDispatcher::resume(CallContext& ctx, const QCborArray& args) {
+    if (args.size() != 1 || !args.at(0).isByteArray())
+        throw badArguments(kResume, QStringLiteral("a sessão"));
+    m_operatorCode.clear();
+    m_token.clear();
+    const QByteArray token = args.at(0).toByteArray();
+    const std::optional<QString> operatorCode =
+        token.isEmpty() ? std::nullopt : m_authenticator.resume(ctx, token);
+    if (!operatorCode)
+        throw Error(QStringLiteral("Sessão inválida ou expirada. Entre novamente no sistema."),
+                    QString::fromLatin1(kInvalidSession));
+    m_operatorCode = *operatorCode;
+    m_token = token;
+    return QCborValue(m_operatorCode);
+}
+
+QCborValue CallDispatcher::signOff(CallContext& ctx) {
+    m_authenticator.signOff(ctx, m_token);
+    m_operatorCode.clear();
+    m_token.clear();
+    return QCborValue(nullptr);
+}
+
+} // namespace csa

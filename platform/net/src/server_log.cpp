@@ -1,0 +1,3 @@
+#include "server_log.h"
+
+Q_LOGGING_CATEGORY(lcNetServer, "csa.net.server")

@@ -1,0 +1,10 @@
+#include "csa/net/session.h"
+
+namespace csa {
+
+Session& currentSession() {
+    static Session session;
+    return session;
+}
+
+} // namespace csa

@@ -1,0 +1,142 @@
+#include "csa/net/tcp_transport.h"
+
+#include "csa/data/errors.h"
+#include "csa/net/call_codec.h"
+
+#include <QDeadlineTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace csa {
+
+namespace {
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+QList<QSslCertificate> trustedAuthorities(const QString& file) {
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(file, QSsl::Pem);
+    if (certificates.isEmpty())
+        throw Error(QStringLiteral("Nenhum certificado de autoridade em %1.").arg(file),
+                    QString::fromLatin1(kConnectionFailed));
+    return certificates;
+}
+
+} // namespace
+
+struct TcpTransport::Impl {
+    TransportSettings settings;
+    std::unique_ptr<QTcpSocket> socket;
+    FrameReader reader;
+    QString peer; // host:port, for messages
+
+    std::unique_ptr<QTcpSocket> connectPlain(const QString& host, quint16 port) const;
+    std::unique_ptr<QTcpSocket> connectTls(const QString& host, quint16 port) const;
+    Error connectError(const QTcpSocket& failed) const;
+    Error callError(const QTcpSocket& failed) const;
+    CallReply exchange(const CallRequest& request);
+};
+
+std::unique_ptr<QTcpSocket> TcpTransport::Impl::connectPlain(const QString& host, quint16 port) const {
+    auto plain = std::make_unique<QTcpSocket>();
+    plain->connectToHost(host, port);
+    if (!plain->waitForConnected(settings.timeoutMs))
+        throw connectError(*plain);
+    return plain;
+}
+
+std::unique_ptr<QTcpSocket> TcpTransport::Impl::connectTls(const QString& host, quint16 port) const {
+    if (!QSslSocket::supportsSsl())
+        throw Error(QStringLiteral("Conexão segura (TLS) indisponível nesta máquina."),
+                    QString::fromLatin1(kConnectionFailed));
+    auto tls = std::make_unique<QSslSocket>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    if (!settings.caCertificatesFile.isEmpty())
+        configuration.setCaCertificates(trustedAuthorities(settings.caCertificatesFile));
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls->setSslConfiguration(configuration);
+    tls->connectToHostEncrypted(host, port);
+    if (!tls->waitForEncrypted(settings.timeoutMs))
+        throw connectError(*tls);
+    return tls;
+}
+
+Error TcpTransport::Impl::connectError(const QTcpSocket& failed) const {
+    return Error(
+        QStringLiteral("Não foi possível conectar ao servidor %1 (%2).").arg(peer, failed.errorString()),
+        QString::fromLatin1(failed.error() == QAbstractSocket::SocketTimeoutError ? kTimedOut
+                                                                                  : kConnectionFailed));
+}
+
+Error TcpTransport::Impl::callError(const QTcpSocket& failed) const {
+    if (failed.error() == QAbstractSocket::SocketTimeoutError)
+        return Error(
+            QStringLiteral("O servidor %1 não respondeu em %2 s.").arg(peer).arg(settings.timeoutMs / 1000.0),
+            QString::fromLatin1(kTimedOut));
+    return Error(QStringLiteral("Conexão com o servidor %1 perdida (%2).").arg(peer, failed.errorString()),
+                 QString::fromLatin1(kConnectionFailed));
+}
+
+CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
+    const QDeadlineTimer deadline(settings.timeoutMs);
+    socket->write(encodeFrame(encodeRequest(request), settings.maxFrameBytes));
+    while (socket->bytesToWrite() > 0) {
+        if (!socket->waitForBytesWritten(remainingMs(deadline)))
+            throw callError(*socket);
+    }
+    for (;;) {
+        if (const std::optional<QCborValue> item = reader.next()) {
+            CallReply reply = decodeReply(*item);
+            if (reply.id != request.id)
+                throw Error(QStringLiteral("Resposta fora de ordem do servidor %1.").arg(peer),
+                            QString::fromLatin1(kBadMessage));
+            return reply;
+        }
+        if (!socket->waitForReadyRead(remainingMs(deadline)))
+            throw callError(*socket);
+        reader.append(socket->readAll());
+    }
+}
+
+TcpTransport::TcpTransport()
+    : d(std::make_unique<Impl>()) {}
+
+TcpTransport::~TcpTransport() = default;
+
+void TcpTransport::configure(const TransportSettings& settings) {
+    d->settings = settings;
+    d->reader.setMaxFrameBytes(settings.maxFrameBytes);
+}
+
+void TcpTransport::open(const QString& host, quint16 port) {
+    close();
+    d->peer = host + QLatin1Char(':') + QString::number(port);
+    d->socket = d->settings.useTls ? d->connectTls(host, port) : d->connectPlain(host, port);
+    d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+void TcpTransport::close() {
+    if (d->socket)
+        d->socket->abort();
+    d->socket.reset();
+    d->reader = FrameReader(d->settings.maxFrameBytes);
+}
+
+bool TcpTransport::isOpen() const {
+    return d->socket && d->socket->state() == QAbstractSocket::ConnectedState;
+}
+
+CallReply TcpTransport::call(const CallRequest& request) {
+    if (!isOpen())
+        throw Error(QStringLiteral("A conexão com o servidor não está aberta."),
+                    QString::fromLatin1(kConnectionFailed));
+    try {
+        return d->exchange(request);
+    } catch (const Error&) {
+        close();
+        throw;
+    }
+}
+
+} // namespace csa
