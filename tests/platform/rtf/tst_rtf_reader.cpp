@@ -1,0 +1,404 @@
+#include "csa/rtf/rtf.h"
+#include "document_description.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+using namespace csa::rtf;
+using namespace Qt::StringLiterals;
+using csa::rtf::test::blockTexts;
+using csa::rtf::test::describe;
+using csa::rtf::test::formatOf;
+
+namespace {
+
+const QByteArray kRichEditSample =
+    R"rtf({\rtf1\ansi\ansicpg1252\deff0\deflang1046{\fonttbl{\f0\fswiss\fcharset0 Arial;}}
+\viewkind4\uc1\pard\f0\fs20 Servi\'e7o de manuten\'e7\'e3o\par
+})rtf";
+
+// What a word processor writes around two short paragraphs: tables, style sheet, information,
+// header and footer, all of which stay out of the text.
+const QByteArray kWordSample =
+    R"rtf({\rtf1\adeflang1025\ansi\ansicpg1252\uc1\adeff0\deff0\stshfdbch0\stshfloch31506\deflang1046)rtf"
+    R"rtf({\fonttbl{\f0\fbidi \froman\fcharset0\fprq2{\*\panose 02020603050405020304}Times New Roman;})rtf"
+    R"rtf({\f1\fbidi \fswiss\fcharset0\fprq2{\*\panose 020b0604020202020204}Arial;}})rtf"
+    "\r\n"
+    R"rtf({\colortbl;\red0\green0\blue0;\red0\green0\blue255;})rtf"
+    "\r\n"
+    R"rtf({\stylesheet{\ql \li0\ri0\widctlpar\wrapdefault\itap0 \rtlch\fcs1 \af0\afs24 \ltrch\fcs0 )rtf"
+    R"rtf(\fs24\lang1046\langfe1046 \snext0 \sqformat \spriority0 Normal;})rtf"
+    R"rtf({\*\cs10 \additive \ssemihidden Default Paragraph Font;}})rtf"
+    R"rtf({\*\rsidtbl \rsid1\rsid2}{\*\generator Microsoft Word 11.0.8173;})rtf"
+    R"rtf({\info{\title Relat\'f3rio}{\author Jo\'e3o}{\creatim\yr2023\mo3\dy14\hr9\min30}})rtf"
+    "\r\n"
+    R"rtf(\paperw11906\paperh16838\margl1701\margr1701\margt1417\margb1417 )rtf"
+    R"rtf({\header \pard\plain \ql Cabe\'e7alho da p\'e1gina\par})rtf"
+    R"rtf({\footer \pard\plain \qc Rodap\'e9\par})rtf"
+    "\r\n"
+    R"rtf(\pard\plain \ltrpar\ql \li0\ri0\widctlpar\wrapdefault\faauto\rin0\lin0\itap0 \rtlch\fcs1 )rtf"
+    R"rtf(\af1\afs20 \ltrch\fcs0 \f1\fs20\insrsid1 Aten\'e7\'e3o: S\'e3o Paulo, a\'e7\'e3o, cora\'e7\'e3o)rtf"
+    "\r\n"
+    R"rtf(\par \pard\plain \qc\f1\fs20 {\b\cf2 Centralizado}\par })rtf";
+
+// A table in the form word processors write it: two rows of two cells.
+const QByteArray kWordTable =
+    R"rtf({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}\pard Antes\par)rtf"
+    R"rtf(\trowd\trgaph108\cellx3000\cellx6000\pard\intbl C\'e9lula 1\cell C\'e9lula 2\cell\row)rtf"
+    R"rtf(\trowd\trgaph108\cellx3000\cellx6000\pard\intbl \cell B\cell\row)rtf"
+    R"rtf(\pard Depois\par})rtf";
+
+const QByteArray kRichEditBullets =
+    R"rtf({\rtf1\ansi\ansicpg1252\deff0\deflang1046{\fonttbl{\f0\fswiss\fcharset0 Arial;})rtf"
+    R"rtf({\f1\fnil\fcharset2 Symbol;}})rtf"
+    "\r\n"
+    R"rtf(\viewkind4\uc1\pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}})rtf"
+    R"rtf(\fi-720\li720\f0\fs20 Primeiro\par)rtf"
+    "\r\n"
+    R"rtf({\pntext\f1\'B7\tab}Segundo\par)rtf"
+    "\r\n"
+    R"rtf(\pard Fora da lista\par})rtf";
+
+const QByteArray kRichEditNumbers =
+    R"rtf({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\pard)rtf"
+    R"rtf({\pntext\f0 1.\tab}{\*\pn\pnlvlbody\pnf0\pnindent0\pnstart1\pndec{\pntxta.}})rtf"
+    R"rtf(\fi-360\li720 Um\par{\pntext\f0 2.\tab}Dois\par})rtf";
+
+// Lists as word processors write them: \ls and \ilvl, with the marker in \listtext for old readers.
+const QByteArray kWordLists =
+    R"rtf({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f2 Courier New;}{\f3 Symbol;}})rtf"
+    R"rtf({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc23{\leveltext\'01\u-3913 ?;}}\listid7}})rtf"
+    R"rtf({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}})rtf"
+    R"rtf(\pard\fi-360\li720\ls1\ilvl0{\listtext\pard\plain\f3 \'b7\tab}Ponto A\par)rtf"
+    R"rtf(\pard\fi-360\li1440\ls1\ilvl1{\listtext\pard\plain\f2 o\tab}Sub A\par)rtf"
+    R"rtf(\pard\fi-360\li720\ls1\ilvl0{\listtext\pard\plain\f3 \'b7\tab}Ponto B\par)rtf"
+    R"rtf(\pard\fi-360\li720\ls2\ilvl0{\listtext\pard\plain 1.\tab}Passo um\par)rtf"
+    R"rtf(\pard\fi-360\li720\ls2\ilvl0{\listtext\pard\plain 2.\tab}Passo dois\par})rtf";
+
+QStringList listsOf(const QTextDocument& doc) {
+    QStringList lines;
+    for (const QString& line : describe(doc)) {
+        if (line.startsWith(u"block"))
+            lines += line.section(u' ', 2, 2); // "list=disc/1#0", or empty outside lists
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestRtfReader : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void text_data();
+    void text();
+    void characterFormat_data();
+    void characterFormat();
+    void paragraphFormat_data();
+    void paragraphFormat();
+    void lists_data();
+    void lists();
+    void emptyParagraphKeepsItsMarkFormat();
+    void reportsHowTheInputEnded_data();
+    void reportsHowTheInputEnded();
+    void replacesContentsWithoutAnUndoStep();
+};
+
+void TestRtfReader::text_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("rich-edit control, escapes in 1252")
+        << kRichEditSample << QStringList{u"Serviço de manutenção"_s};
+    QTest::newRow("word processor with tables of fonts, styles and information")
+        << kWordSample << QStringList{u"Atenção: São Paulo, ação, coração"_s, u"Centralizado"_s};
+    QTest::newRow("\\u with \\uc1 fallback")
+        << QByteArray(R"({\rtf1\ansi\uc1 Descri\u231?\u227?o do Servi\u231?o\par})")
+        << QStringList{u"Descrição do Serviço"_s};
+    QTest::newRow("\\u with \\uc0, no fallback")
+        << QByteArray(R"({\rtf1\ansi\uc0 N\u227o - Conforme})") << QStringList{u"Não - Conforme"_s};
+    QTest::newRow("\\uc2 skips two escapes")
+        << QByteArray(R"({\rtf1\ansi\uc2 Aten\u231\'87\'e7\u227\'c6\'e3o: S\u227??o Paulo})")
+        << QStringList{u"Atenção: São Paulo"_s};
+    QTest::newRow("\\uc is scoped to its group")
+        << QByteArray(R"({\rtf1 {\uc2 \u231??}\u227?o})") << QStringList{u"ção"_s};
+    QTest::newRow("a brace ends the fallback")
+        << QByteArray(R"({\rtf1\uc3 a\u231{b}c})") << QStringList{u"açbc"_s};
+    QTest::newRow("negative \\u above 32767 and a surrogate pair")
+        << QByteArray(R"({\rtf1 \u-3913?\u8364?\u-10179?\u-8704?})")
+        << QStringList{QString(QChar(0xF0B7)) + u"€"_s + QString::fromUcs4(U"\U0001F600")};
+    QTest::newRow("1252 upper controls")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252 \'93Pre\'e7o\'94 \'96 \'80 10,00\'85 \'99\'8C\'9f})")
+        << QStringList{u"“Preço” – € 10,00… ™ŒŸ"_s};
+    QTest::newRow("raw 8-bit bytes and upper-case hex")
+        << QByteArray("{\\rtf1 Cora\xe7\xe3o \\'C9}") << QStringList{u"Coração É"_s};
+    QTest::newRow("other code pages read as 1252")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'e7})") << QStringList{u"ç"_s};
+    QTest::newRow("symbols and escapes")
+        << QByteArray(R"({\rtf1 a\~b\-c\_d \{x\} \\ e\tab f\line g\emdash\endash\bullet)"
+                      R"(\lquote\rquote\ldblquote\rdblquote})")
+        << QStringList{u"a\u00A0b\u00ADc\u2011d {x} \\ e\tf\u2028g—–•‘’“”"_s};
+    QTest::newRow("line ends in the source are not text")
+        << QByteArray("{\\rtf1 Servi\r\n\\'e7o\r\nde\n teste}") << QStringList{u"Serviçode teste"_s};
+    QTest::newRow("backslash before a line end is a paragraph mark")
+        << QByteArray("{\\rtf1 a\\\nb}") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("pictures skipped, also with binary data")
+        << QByteArray(R"({\rtf1 antes {\pict\wmetafile8\picw100\pich100 0100090000036e00}d)"
+                      R"({\*\shppict{\pict\pngblip 89504e47}}{\nonshppict{\pict\bin6 }{\\}x}}e)"
+                      R"({\pict\bin4 ab}{}pois\par})")
+        << QStringList{u"antes depois"_s};
+    QTest::newRow("objects skipped with their result")
+        << QByteArray(R"({\rtf1 a{\object\objemb{\*\objclass Excel.Sheet.8}{\*\objdata 0105})"
+                      R"({\result{\pict\wmetafile8 0100}}}b})")
+        << QStringList{u"ab"_s};
+    QTest::newRow("unknown starred destinations skipped, unknown words ignored")
+        << QByteArray(R"({\rtf1 a{\*\unknowndest secreto {\b aninhado}}b{\foo\bar12 vis\'edvel}})")
+        << QStringList{u"abvisível"_s};
+    QTest::newRow("field result kept, instruction skipped")
+        << QByteArray(
+               R"({\rtf1 Veja {\field{\*\fldinst HYPERLINK "http://exemplo"}{\fldrslt {\ul\cf1 o site}}}.})")
+        << QStringList{u"Veja o site."_s};
+    QTest::newRow("footnotes and annotations skipped")
+        << QByteArray(R"({\rtf1 a{\footnote\pard nota}b{\*\annotation coment\'e1rio}c})")
+        << QStringList{u"abc"_s};
+    QTest::newRow("tables read as paragraphs with tabs between cells")
+        << kWordTable << QStringList{u"Antes"_s, u"Célula 1\tCélula 2"_s, u"\tB"_s, u"Depois"_s};
+    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 vis{\v oculto}\'ed{\v1 x\v0 vel}})")
+                                 << QStringList{u"visível"_s};
+    QTest::newRow("list markers are not text")
+        << kRichEditBullets << QStringList{u"Primeiro"_s, u"Segundo"_s, u"Fora da lista"_s};
+    QTest::newRow("the last paragraph mark opens no paragraph")
+        << QByteArray(R"({\rtf1 a\par b\par})") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("empty paragraphs are kept")
+        << QByteArray(R"({\rtf1 a\par\par\par b})") << QStringList{u"a"_s, QString(), QString(), u"b"_s};
+    QTest::newRow("page and section breaks end paragraphs")
+        << QByteArray(R"({\rtf1 a\page b\sect\page c})") << QStringList{u"a"_s, u"b"_s, u"c"_s};
+    QTest::newRow("empty document") << QByteArray(R"({\rtf1\ansi})") << QStringList{QString()};
+    QTest::newRow("leading blanks and byte order mark")
+        << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 texto}") << QStringList{u"texto"_s};
+    QTest::newRow("plain text") << QByteArray("Texto simples\r\nsegunda linha")
+                                << QStringList{u"Texto simples"_s, u"segunda linha"_s};
+    QTest::newRow("plain text in UTF-8")
+        << QByteArray("Descri\xc3\xa7\xc3\xa3o do Servi\xc3\xa7o") << QStringList{u"Descrição do Serviço"_s};
+    QTest::newRow("plain text in 1252")
+        << QByteArray("N\xe3o - Conforme \x80\r") << QStringList{u"Não - Conforme €"_s, QString()};
+    QTest::newRow("text that only mentions rtf")
+        << QByteArray("texto {\\rtf1 b}") << QStringList{u"texto {\\rtf1 b}"_s};
+    QTest::newRow("empty input") << QByteArray() << QStringList{QString()};
+}
+
+void TestRtfReader::text() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, blocks);
+
+    QTextDocument doc;
+    read(rtf, doc);
+    QCOMPARE(blockTexts(doc), blocks);
+    QCOMPARE(plainText(rtf), doc.toPlainText());
+}
+
+void TestRtfReader::characterFormat_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QColor>("color");
+
+    const QByteArray toolbar =
+        R"rtf({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\froman Times New Roman;}})rtf"
+        R"rtf({\colortbl ;\red255\green0\blue0;\red0\green128\blue0;})rtf"
+        R"rtf(\pard\f0\fs20 normal \b negrito\b0  \i it\'e1lico\i0  \ul sublinhado\ulnone  )rtf"
+        R"rtf(\cf1 vermelho\cf0  autom\'e1tico \f1\fs28 Times \cf99 fora\par})rtf";
+    const QString arial = u"Arial"_s;
+    const QColor automatic;
+    QTest::newRow("plain run") << toolbar << u"normal"_s << arial << 10.0 << false << false << false
+                               << automatic;
+    QTest::newRow("bold") << toolbar << u"negrito"_s << arial << 10.0 << true << false << false << automatic;
+    QTest::newRow("italic") << toolbar << u"itálico"_s << arial << 10.0 << false << true << false
+                            << automatic;
+    QTest::newRow("underline") << toolbar << u"sublinhado"_s << arial << 10.0 << false << false << true
+                               << automatic;
+    QTest::newRow("colour") << toolbar << u"vermelho"_s << arial << 10.0 << false << false << false
+                            << QColor(255, 0, 0);
+    QTest::newRow("colour 0 is automatic")
+        << toolbar << u"automático"_s << arial << 10.0 << false << false << false << automatic;
+    QTest::newRow("font and size") << toolbar << u"Times"_s << u"Times New Roman"_s << 14.0 << false << false
+                                   << false << automatic;
+    QTest::newRow("colour outside the table is automatic")
+        << toolbar << u"fora"_s << u"Times New Roman"_s << 14.0 << false << false << false << automatic;
+
+    const QByteArray fonts = R"rtf({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Verdana;}})rtf";
+    QTest::newRow("group restores the format")
+        << fonts + R"rtf(\f0\fs24 a{\b\i\ul\fs40\f1 dentro}fora})rtf" << u"fora"_s << arial << 12.0 << false
+        << false << false << automatic;
+    QTest::newRow("group format inside")
+        << fonts + R"rtf(\f0\fs24 a{\b\i\ul\fs40\f1 dentro}fora})rtf" << u"dentro"_s << u"Verdana"_s << 20.0
+        << true << true << true << automatic;
+    QTest::newRow("default font and size without \\f and \\fs")
+        << fonts + R"rtf(texto})rtf" << u"texto"_s << u"Verdana"_s << 12.0 << false << false << false
+        << automatic;
+    QTest::newRow("\\plain resets to the defaults")
+        << fonts + R"rtf({\colortbl;\red1\green2\blue3;}\f0\b\i\ul\fs40\cf1 x\plain depois})rtf"
+        << u"depois"_s << u"Verdana"_s << 12.0 << false << false << false << automatic;
+    QTest::newRow("\\b0 \\i0 \\ul0 switch off")
+        << fonts + R"rtf(\b\i\ul x\b0\i0\ul0 fim})rtf" << u"fim"_s << u"Verdana"_s << 12.0 << false << false
+        << false << automatic;
+    QTest::newRow("other underline kinds") << fonts + R"rtf(\uldb duplo})rtf" << u"duplo"_s << u"Verdana"_s
+                                           << 12.0 << false << false << true << automatic;
+    QTest::newRow("colour table without the automatic entry")
+        << QByteArray(R"rtf({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl\red0\green0\blue255;}\cf0 azul})rtf")
+        << u"azul"_s << arial << 12.0 << false << false << false << QColor(0, 0, 255);
+    QTest::newRow("font table without inner groups")
+        << QByteArray(R"rtf({\rtf1{\fonttbl\f0\fnil Courier New;\f1\fnil Tahoma;}\f1 t})rtf") << u"t"_s
+        << u"Tahoma"_s << 12.0 << false << false << false << automatic;
+    QTest::newRow("font name with an escape and no semicolon")
+        << QByteArray(R"rtf({\rtf1{\fonttbl{\f0 Cond\'e9}}\f0 t})rtf") << u"t"_s << u"Condé"_s << 12.0
+        << false << false << false << automatic;
+    QTest::newRow("bold kept across paragraphs")
+        << fonts + R"rtf(\b a\par\pard b})rtf" << u"b"_s << u"Verdana"_s << 12.0 << true << false << false
+        << automatic;
+}
+
+void TestRtfReader::characterFormat() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, probe);
+
+    QTextDocument doc;
+    read(rtf, doc);
+    const QTextCharFormat format = formatOf(doc, probe);
+    QVERIFY2(format.isValid(), qPrintable(probe));
+    QTEST(format.fontFamilies().toStringList().value(0), "family");
+    QTEST(format.fontPointSize(), "points");
+    QTEST(format.fontWeight() == QFont::Bold, "bold");
+    QTEST(format.fontItalic(), "italic");
+    QTEST(format.fontUnderline(), "underline");
+    QTEST(format.foreground().style() == Qt::NoBrush ? QColor() : format.foreground().color(), "color");
+}
+
+void TestRtfReader::paragraphFormat_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("blocks");
+
+    QTest::newRow("alignments") << QByteArray(R"({\rtf1 \ql e\par\qc c\par\qr d\par\qj j\par\pard l\par})")
+                                << QStringList{u"block left"_s, u"block center"_s, u"block right"_s,
+                                               u"block justify"_s, u"block left"_s};
+    QTest::newRow("alignment applies at the paragraph mark")
+        << QByteArray(R"({\rtf1 a\qc\par{\qr b}\par})") << QStringList{u"block center"_s, u"block center"_s};
+    QTest::newRow("indents in twips")
+        << QByteArray(R"({\rtf1 \li720\fi-360\ri1440 a\par\pard b\par})")
+        << QStringList{u"block left left=48 indent=-24 right=96"_s, u"block left"_s};
+    QTest::newRow("paragraph format of the last paragraph without a mark")
+        << QByteArray(R"({\rtf1 a\par\qc b})") << QStringList{u"block left"_s, u"block center"_s};
+}
+
+void TestRtfReader::paragraphFormat() {
+    QFETCH(QByteArray, rtf);
+
+    QTextDocument doc;
+    read(rtf, doc);
+    QStringList blocks;
+    for (const QString& line : describe(doc)) {
+        if (line.startsWith(u"block"))
+            blocks += line;
+    }
+    QTEST(blocks, "blocks");
+}
+
+void TestRtfReader::lists_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("lists");
+
+    QTest::newRow("rich-edit bullets")
+        << kRichEditBullets << QStringList{u"list=disc/1#0"_s, u"list=disc/1#0"_s, QString()};
+    QTest::newRow("rich-edit numbers")
+        << kRichEditNumbers << QStringList{u"list=decimal/1#0"_s, u"list=decimal/1#0"_s};
+    QTest::newRow("word processor lists with levels")
+        << kWordLists
+        << QStringList{u"list=disc/1#0"_s, u"list=disc/2#1"_s, u"list=disc/1#0"_s, u"list=decimal/1#2"_s,
+                       u"list=decimal/1#2"_s};
+    QTest::newRow("a paragraph between ends the list")
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par\pard b\par{\*\pn\pnlvlblt}c\par})")
+        << QStringList{u"list=disc/1#0"_s, QString(), u"list=disc/1#1"_s};
+    QTest::newRow("numbering styles")
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlbody\pnlcltr}a\par\pard{\*\pn\pnlvlbody\pnucrm}b\par})")
+        << QStringList{u"list=alpha/1#0"_s, u"list=ROMAN/1#1"_s};
+    QTest::newRow("continuation paragraphs are not items")
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par{\*\pn\pnlvlcont}b\par})")
+        << QStringList{u"list=disc/1#0"_s, QString()};
+    QTest::newRow("list items ignore the margins of their marker")
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}\fi-720\li720 a\par})") << QStringList{u"list=disc/1#0"_s};
+}
+
+void TestRtfReader::lists() {
+    QFETCH(QByteArray, rtf);
+
+    QTextDocument doc;
+    read(rtf, doc);
+    QTEST(listsOf(doc), "lists");
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.blockFormat().leftMargin(), 0.0);
+        QCOMPARE(block.blockFormat().textIndent(), 0.0);
+    }
+}
+
+void TestRtfReader::emptyParagraphKeepsItsMarkFormat() {
+    QTextDocument doc;
+    read(R"({\rtf1{\fonttbl{\f0 Arial;}}\f0\fs20 a\par\fs36\par b})", doc);
+    QCOMPARE(doc.blockCount(), 3);
+    QCOMPARE(doc.findBlockByNumber(1).charFormat().fontPointSize(), 18.0);
+}
+
+void TestRtfReader::reportsHowTheInputEnded_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("rtfRead");
+    QTest::addColumn<bool>("unterminated");
+    QTest::addColumn<bool>("trailingData");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("well formed") << kRichEditSample << true << false << false << u"Serviço de manutenção"_s;
+    QTest::newRow("padding after the document")
+        << QByteArray("{\\rtf1 a}\r\n\0\0", 13) << true << false << false << u"a"_s;
+    QTest::newRow("extra closing braces")
+        << QByteArray(R"({\rtf1 {\b a}}} b})") << true << false << true << u"a"_s;
+    QTest::newRow("missing closing braces")
+        << QByteArray(R"({\rtf1 {\b a\par {b)") << true << true << false << u"a\nb"_s;
+    QTest::newRow("not rtf") << QByteArray("texto") << false << false << false << u"texto"_s;
+}
+
+void TestRtfReader::reportsHowTheInputEnded() {
+    QFETCH(QByteArray, rtf);
+
+    QTextDocument doc;
+    const ReadReport report = read(rtf, doc);
+    QTEST(report.rtf, "rtfRead");
+    QTEST(report.unterminated, "unterminated");
+    QTEST(report.trailingData, "trailingData");
+    QVERIFY(!report.depthLimited);
+    QVERIFY(!report.clamped);
+    QTEST(doc.toPlainText(), "text");
+}
+
+void TestRtfReader::replacesContentsWithoutAnUndoStep() {
+    QTextDocument doc;
+    doc.setPlainText(u"texto anterior"_s);
+    QTextCursor(&doc).insertText(u"digitado "_s);
+    doc.setModified(true);
+    QVERIFY(doc.isUndoAvailable());
+
+    read(kRichEditBullets, doc);
+    QCOMPARE(blockTexts(doc), (QStringList{u"Primeiro"_s, u"Segundo"_s, u"Fora da lista"_s}));
+    QVERIFY(!doc.isUndoAvailable());
+    QVERIFY(!doc.isModified());
+    QVERIFY(doc.isUndoRedoEnabled());
+
+    QTextCursor(&doc).insertText(u"novo "_s);
+    QVERIFY(doc.isUndoAvailable());
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtf_reader.moc"
