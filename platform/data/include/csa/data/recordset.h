@@ -7,19 +7,21 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 
 namespace csa {
 
 class RecordSet;
+struct RecordSetImpl;
 
 // A handle on one field of a record set's current row. Cheap to copy; valid while its record set lives.
 class Field {
 public:
     Field() = default;
-    Field(RecordSet* set, int index) : m_set(set), m_index(index) {}
+    Field(RecordSet* set, int index)
+        : m_set(set)
+        , m_index(index) {}
 
     bool isValid() const { return m_set != nullptr && m_index >= 0; }
     RecordSet* recordSet() const { return m_set; }
@@ -27,12 +29,12 @@ public:
     const FieldDef& def() const;
     const QString& name() const;
 
-    QVariant value() const;     // invalid QVariant when empty
+    QVariant value() const; // invalid QVariant when empty
     bool isNull() const;
-    QString asString() const;   // raw stored text ("" when empty); dates as dd/MM/yyyy[ HH:mm:ss]
-    QDateTime asDateTime() const;  // null when empty
-    double asFloat() const;     // 0 when empty
-    qint64 asInteger() const;   // 0 when empty
+    QString asString() const;     // raw stored text ("" when empty); dates as dd/MM/yyyy[ HH:mm:ss]
+    QDateTime asDateTime() const; // null when empty
+    double asFloat() const;       // 0 when empty
+    qint64 asInteger() const;     // 0 when empty
     QByteArray asBytes() const;
 
     // Writing needs the set in edit or insert state (throws csa::Error otherwise). A string longer than
@@ -44,15 +46,17 @@ public:
     void clear();
 
     // Through the text hooks: what controls show and what typed text stores.
-    QString displayText() const;  // getText hook with display = true, else display format
-    QString editText() const;     // getText hook with display = false, else asString()
-    void setText(const QString& text);  // setText hook, else setAsString()
+    QString displayText() const;       // getText hook with display = true, else display format
+    QString editText() const;          // getText hook with display = false, else asString()
+    void setText(const QString& text); // setText hook, else setAsString()
 
     QString editMask() const;
-    void setEditMask(const QString& classicMask);  // "mask;keep-literals;blank" form, empty removes it
-    void focusControl();  // asks the bound control to take the focus
+    void setEditMask(const QString& classicMask); // "mask;keep-literals;blank" form, empty removes it
+    void focusControl();                          // asks the bound control to take the focus
 
 private:
+    RecordSetImpl& impl() const; // throws csa::Error when the handle does not name a field
+
     RecordSet* m_set = nullptr;
     int m_index = -1;
 };
@@ -79,21 +83,21 @@ public:
     // packet fields are kept; missing ones read empty). Without declared fields the packet's are used.
     const FieldDefs& fields() const;
     int fieldCount() const;
-    int fieldIndex(const QString& name) const;  // -1 when absent
-    Field field(const QString& name);           // throws csa::Error for an unknown name
+    int fieldIndex(const QString& name) const; // -1 when absent
+    Field field(const QString& name);          // throws csa::Error for an unknown name
     Field field(int index);
     Field operator[](const QString& name) { return field(name); }
 
     // Loading: replace all rows, open, stand on the first row, then fire after-open and after-scroll.
     void loadPacket(const DataPacket& packet);
-    void close();  // drops rows and changes; state becomes inactive
-    DataPacket toPacket() const;  // the visible rows as a data packet
+    void close();                // drops rows and changes; state becomes inactive
+    DataPacket toPacket() const; // the visible rows as a data packet
 
     State state() const;
     bool isActive() const;
-    bool isEmpty() const;     // also true when closed
-    int recordCount() const;  // visible rows
-    int recNo() const;        // 0-based current visible row, -1 when empty
+    bool isEmpty() const;    // also true when closed
+    int recordCount() const; // visible rows
+    int recNo() const;       // 0-based current visible row, -1 when empty
     bool bof() const;
     bool eof() const;
 
@@ -110,8 +114,8 @@ public:
 
     // Editing cycle. before-edit, before-post, before-delete may throw to abort (the state is unchanged).
     void edit();
-    void insert();  // a new row before the current one
-    void append();  // a new row at the end
+    void insert(); // a new row before the current one
+    void append(); // a new row at the end
     void post();
     void cancel();
     void deleteRecord();
@@ -120,7 +124,7 @@ public:
     ChangePacket changePacket() const;
     int changeCount() const;
     void mergeChangeLog();
-    void cancelUpdates();  // restores modified and deleted rows, drops inserted ones
+    void cancelUpdates(); // restores modified and deleted rows, drops inserted ones
 
     // Bound controls stop following while disabled (nesting); enabling refreshes them.
     void disableControls();
@@ -128,7 +132,7 @@ public:
     bool controlsDisabled() const;
 
     // Filter: "FIELD = 'literal'" conditions joined by AND (blanks around "=" are free).
-    void setFilter(const QString& expression);  // throws csa::Error on an expression it cannot read
+    void setFilter(const QString& expression); // throws csa::Error on an expression it cannot read
     const QString& filter() const;
     void setFiltered(bool on);
     bool isFiltered() const;
@@ -141,14 +145,14 @@ public:
 
     // Raw access for models: value of visible row `row`, field `column` (no hooks).
     QVariant valueAt(int row, int column) const;
-    QString displayTextAt(int row, int column) const;  // through the getText hook, as a grid shows it
+    QString displayTextAt(int row, int column) const; // through the getText hook, as a grid shows it
 
 Q_SIGNALS:
     void stateChanged(csa::RecordSet::State state);
-    void currentChanged();              // another row is current (also after load)
-    void fieldChanged(int fieldIndex);  // a value of the current row changed
-    void rowsReset();                   // rows replaced (load, close, filter, cancel updates)
-    void rowChanged(int row);           // a visible row's values changed
+    void currentChanged();             // another row is current (also after load)
+    void fieldChanged(int fieldIndex); // a value of the current row changed
+    void rowsReset();                  // rows replaced (load, close, filter, cancel updates)
+    void rowChanged(int row);          // a visible row's values changed
     void rowInserted(int row);
     void rowRemoved(int row);
     void focusRequested(int fieldIndex);
@@ -158,8 +162,8 @@ Q_SIGNALS:
 
 private:
     friend class Field;
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    friend struct RecordSetImpl;
+    std::unique_ptr<RecordSetImpl> d;
 };
 
 } // namespace csa

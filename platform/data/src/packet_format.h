@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cbor_input.h"
+#include "csa/data/field_def.h"
+
+#include <QCborStreamWriter>
+#include <QLatin1StringView>
+#include <QVariant>
+
+// The packet layout shared by data and change packets (documented in docs/packets.md):
+// {"v": version, "f": [field definitions], "r"|"c": body}, keys in this order.
+namespace csa::detail {
+
+inline constexpr qint64 packetVersion = 1;
+inline constexpr QLatin1StringView rowsKey("r");
+inline constexpr QLatin1StringView changesKey("c");
+
+void writeHeader(QCborStreamWriter& out, const FieldDefs& fields, QLatin1StringView bodyKey);
+// Reads the map up to the body key; the reader then stands on the body.
+FieldDefs readHeader(CborInput& in, QLatin1StringView bodyKey);
+void readFooter(CborInput& in); // after the body: the end of the map and of the bytes
+
+// Writes a value already in the canonical form of its type (see normalizeValue).
+void writeValue(QCborStreamWriter& out, FieldType type, const QVariant& canonical);
+
+// Checks that a wire value suits the field's type and brings it to the stored kind (an integer for a
+// Float field becomes a double).
+void checkScalar(const CborInput& in, const FieldDef& field, Scalar& value);
+QVariant scalarValue(FieldType type, const Scalar& value); // after checkScalar
+
+// Reads one row of `fields.size()` values, each checked, passing them to sink(column, scalar).
+// Returns false at the end of the rows.
+template <typename Sink> bool readRow(CborInput& in, const FieldDefs& fields, Sink&& sink) {
+    if (!in.hasNext())
+        return false;
+    const qsizetype count = fields.size();
+    const qsizetype length = in.definiteLength();
+    in.enterArray();
+    if (length != count)
+        in.fail(QStringLiteral("linha com %1 valores para %2 campos").arg(length).arg(count));
+    for (qsizetype column = 0; column < count; ++column) {
+        Scalar value = in.readScalar();
+        checkScalar(in, fields[column], value);
+        sink(int(column), value);
+    }
+    in.leave();
+    return true;
+}
+
+} // namespace csa::detail
