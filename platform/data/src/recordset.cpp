@@ -304,6 +304,7 @@ void RecordSet::append() {
 void RecordSet::post() {
     if (d->state != State::Edit && d->state != State::Insert)
         return;
+    d->notify(&RecordSet::updatingRecord);
     d->runHook(beforePost);
     if ((d->state != State::Edit && d->state != State::Insert) || !d->hasCurrent())
         return;
