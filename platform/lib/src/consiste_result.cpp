@@ -22,7 +22,7 @@ bool isPacketArray(const QCborValue& result, int minItems) {
 QCborValue CheckResultServ(const CallReply& reply, bool raise, int minItems) {
     if (!reply.ok) {
         if (!raise)
-            return {};
+            return QCborValue(nullptr);
         const QString message = reply.errorMessage.isEmpty()
                                     ? QStringLiteral("O servidor de aplicação recusou a operação.")
                                     : reply.errorMessage;
