@@ -14,6 +14,11 @@ Error badArgument(const QString& what) {
     return Error(QStringLiteral("Argumento inválido: %1.").arg(what), QString::fromLatin1(kBadArgument));
 }
 
+// Years 1 to 9999: what the databases store and the screens show.
+bool isInCalendarRange(const QDateTime& value) {
+    return value.isValid() && value.date().year() >= 1 && value.date().year() <= 9999;
+}
+
 } // namespace
 
 QCborValue encodeArgument(const QVariant& value) {
@@ -50,6 +55,8 @@ QCborValue encodeArgument(const QVariant& value) {
         const QDateTime dateTime = value.toDateTime();
         if (dateTime.isNull())
             return QCborValue(nullptr);
+        if (!isInCalendarRange(dateTime))
+            throw badArgument(QStringLiteral("data fora da faixa"));
         return QCborValue(QCborTag(kWallClockTag), QCborValue(toWallMs(dateTime)));
     }
     default:
@@ -77,7 +84,7 @@ QVariant decodeArgument(const QCborValue& value) {
     case QCborValue::Tag:
         if (value.tag() == QCborTag(kWallClockTag) && value.taggedValue().isInteger()) {
             const QDateTime dateTime = fromWallMs(value.taggedValue().toInteger());
-            if (dateTime.isValid())
+            if (isInCalendarRange(dateTime))
                 return QVariant(dateTime);
             throw badArgument(QStringLiteral("data fora da faixa"));
         }

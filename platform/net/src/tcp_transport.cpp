@@ -4,6 +4,7 @@
 #include "csa/net/call_codec.h"
 
 #include <QDeadlineTimer>
+#include <QLocale>
 #include <QSslConfiguration>
 #include <QSslSocket>
 

@@ -32,7 +32,8 @@ inline constexpr quint64 kWallClockTag = 40100;
 // Error code of csa::Error for a value that is not an argument.
 inline constexpr char kBadArgument[] = "bad_argument";
 
-// QDateTime -> tagged wall-clock ms; throws csa::Error (kBadArgument) for a type that has no wire form.
+// QDateTime -> tagged wall-clock ms (years 1 to 9999); throws csa::Error (kBadArgument) for a type that has
+// no wire form.
 QCborValue encodeArgument(const QVariant& value);
 // Null -> invalid QVariant, integer -> qint64, tagged date-time -> QDateTime; throws csa::Error
 // (kBadArgument) for anything else (maps, arrays, foreign tags).

@@ -1,0 +1,410 @@
+#include "csa/data/datetime.h"
+#include "csa/net/call_codec.h"
+#include "csa/net/protocol.h"
+#include "csa/net/tnetconnection.h"
+#include "loopback_server.h"
+
+#include <QSemaphore>
+#include <QTcpSocket>
+#include <QTest>
+#include <QtEndian>
+#include <atomic>
+#include <thread>
+
+using csa::CallReply;
+using csa::TNetConnection;
+
+namespace {
+
+// Doubles the integer, upper-cases the text and moves the date a day on, in place; answers a packet
+// naming the caller and the call.
+QCborValue echo(csa::CallContext& ctx, QCborArray& args) {
+    args[0] = args.at(0).toInteger() * 2;
+    args[1] = args.at(1).toString().toUpper();
+    const QVariant date = csa::decodeArgument(args.at(2));
+    if (date.isValid())
+        args[2] = csa::encodeArgument(date.toDateTime().addDays(1));
+    return QCborValue((ctx.operatorCode + QLatin1Char('/') + args.at(1).toString()).toUtf8());
+}
+
+QString errorMessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const csa::Error& error) {
+        return error.message();
+    }
+    return {};
+}
+
+QString errorCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const csa::Error& error) {
+        return error.code();
+    }
+    return {};
+}
+
+// A connection's own state: which thread made it and how many calls it served.
+struct Tally : csa::ConnectionState {
+    static inline std::atomic<int> alive{0};
+    static inline std::atomic<int> onOtherThread{0}; // destroyed on another thread than made on
+    Qt::HANDLE madeOn = QThread::currentThreadId();
+    int calls = 0;
+    Tally() { ++alive; }
+    ~Tally() override {
+        if (QThread::currentThreadId() != madeOn)
+            ++onOtherThread;
+        --alive;
+    }
+};
+
+QByteArray frameHeader(quint32 length) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+// A socket that sends `bytes` and reports whether the server hung up on it.
+bool serverHangsUpAfter(quint16 port, const QByteArray& bytes) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return false;
+    socket.write(bytes);
+    socket.waitForBytesWritten(5000);
+    return socket.state() == QAbstractSocket::UnconnectedState || socket.waitForDisconnected(5000);
+}
+
+} // namespace
+
+class TstRemoteServer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QCOMPARE(Tally::alive.load(), 0); }
+
+    void signedOnCallReturnsResultAndInOutArguments() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        QCOMPARE(csa::currentSession().operatorCode, QStringLiteral("ANA"));
+        QVERIFY(!csa::currentSession().token.isEmpty());
+
+        TNetConnection net;
+        net.open();
+        QCOMPARE(net.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(net.port(), loop.server.serverPort());
+        const QDateTime date = csa::wallClock(QDate(2024, 12, 31), QTime(22, 15));
+        QCborArray args = csa::encodeArguments({21, QStringLiteral("ação"), date, QDateTime()});
+        const CallReply reply = net.call(QStringLiteral("Echo"), args);
+        QVERIFY(reply.ok);
+        QCOMPARE(reply.result.toByteArray(), QStringLiteral("ANA/AÇÃO").toUtf8());
+        QCOMPARE(csa::decodeArguments(args),
+                 (QVariantList{qint64(42), QStringLiteral("AÇÃO"), date.addDays(1), QVariant()}));
+    }
+
+    void callsBeforeSignOnRefused() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.start();
+        const auto transport = loop.rawTransport();
+        const CallReply reply =
+            transport->call({1, kTestModule, QStringLiteral("Echo"), {1, QString(), nullptr}});
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.errorCode, QString::fromLatin1(csa::kNotSignedOn));
+        QCOMPARE(reply.errorMessage, QStringLiteral("Sessão não iniciada."));
+        QVERIFY(transport->isOpen());
+    }
+
+    void wrongPasswordRefusedAndRepeatedGuessesHungUp() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.dispatch.maxSignOnFailures = 2;
+        LoopbackServer loop(options);
+        loop.start();
+        QCOMPARE(errorMessageOf([] { csa::signOn(QStringLiteral("ANA"), QStringLiteral("S3NHA")); }),
+                 QStringLiteral("Operador ou senha inválidos."));
+        QVERIFY(csa::currentSession().token.isEmpty());
+        QVERIFY(csa::currentSession().operatorCode.isEmpty());
+
+        const auto transport = loop.rawTransport();
+        const csa::CallRequest guess{1,
+                                     QString(),
+                                     QString::fromLatin1(csa::kSignOnMethod),
+                                     {QStringLiteral("ANA"), QStringLiteral("1234")}};
+        QCOMPARE(transport->call(guess).errorCode, QString::fromLatin1(csa::kSignOnFailed));
+        QCOMPARE(transport->call(guess).errorCode, QString::fromLatin1(csa::kSignOnFailed));
+        QCOMPARE(errorCodeOf([&] { transport->call(guess); }), QString::fromLatin1(csa::kConnectionFailed));
+    }
+
+    void badOrExpiredTokenRefusedOnOpen() {
+        LoopbackServer loop;
+        loop.startSignedOn();
+        const QByteArray token = csa::currentSession().token;
+        TNetConnection net;
+
+        csa::currentSession().token = "forged";
+        QCOMPARE(errorMessageOf([&] { net.open(); }),
+                 QStringLiteral("Sessão inválida ou expirada. Entre novamente no sistema."));
+        QVERIFY(!net.isConnected());
+
+        csa::currentSession().token = token;
+        net.open();
+        QVERIFY(net.isConnected());
+        net.close();
+
+        loop.authenticator->expire(token);
+        QCOMPARE(errorCodeOf([&] { net.open(); }), QString::fromLatin1(csa::kInvalidSession));
+        QVERIFY(!net.isConnected());
+    }
+
+    void signOffRevokesTheSession() {
+        LoopbackServer loop;
+        loop.startSignedOn();
+        const QByteArray token = csa::currentSession().token;
+        csa::signOff();
+        QVERIFY(csa::currentSession().token.isEmpty());
+        QCOMPARE(loop.authenticator->sessionCount(), 0);
+        csa::currentSession().token = token;
+        TNetConnection net;
+        QCOMPARE(errorCodeOf([&] { net.open(); }), QString::fromLatin1(csa::kInvalidSession));
+    }
+
+    void refusalsReachTheClientAsMessages_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("handler error") << QStringLiteral("Refuse") << QStringLiteral("CSA já confirmada.");
+        QTest::newRow("unknown method")
+            << QStringLiteral("GetNada")
+            << QStringLiteral("Método desconhecido: KOV01500.rdmContServAss.GetNada.");
+    }
+    void refusalsReachTheClientAsMessages() {
+        QFETCH(QString, method);
+        QFETCH(QString, message);
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Refuse"), [](csa::CallContext&, QCborArray&) -> QCborValue {
+            throw csa::Error(QStringLiteral("CSA já confirmada."), QStringLiteral("confirmed"));
+        });
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray args{QStringLiteral("x")};
+        const CallReply reply = net.call(method, args); // opens on first use
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.errorMessage, message);
+        QCOMPARE(args, QCborArray{QStringLiteral("x")});
+
+        net.setThrowException(true);
+        QCOMPARE(errorMessageOf([&] { net.call(method, args); }), message);
+        QVERIFY(net.isConnected());
+    }
+
+    void eachConnectionHasItsOwnStateOnItsWorkerThread() {
+        LoopbackServer loop;
+        std::atomic<int> madeOnCallerThread{0};
+        const Qt::HANDLE testThread = QThread::currentThreadId();
+        loop.server.setConnectionStateFactory([&]() -> std::unique_ptr<csa::ConnectionState> {
+            if (QThread::currentThreadId() == testThread)
+                ++madeOnCallerThread;
+            return std::make_unique<Tally>();
+        });
+        loop.add(QStringLiteral("Count"), [](csa::CallContext& ctx, QCborArray& args) {
+            args[0] = ++ctx.state<Tally>().calls;
+            return QCborValue(nullptr);
+        });
+        loop.startSignedOn();
+        QTRY_COMPARE(Tally::alive.load(), 0); // the sign-on connection has ended
+        {
+            TNetConnection first;
+            TNetConnection second;
+            QCborArray args{0};
+            for (int i = 0; i < 3; ++i)
+                first.call(QStringLiteral("Count"), args);
+            QCOMPARE(args.at(0).toInteger(), 3);
+            second.call(QStringLiteral("Count"), args);
+            QCOMPARE(args.at(0).toInteger(), 1);
+            QCOMPARE(Tally::alive.load(), 2);
+        }
+        QTRY_COMPARE(Tally::alive.load(), 0);
+        QCOMPARE(Tally::onOtherThread.load(), 0);
+        QCOMPARE(madeOnCallerThread.load(), 0);
+    }
+
+    void stateThatCannotBeMadeIsReported() {
+        LoopbackServer loop;
+        loop.server.setConnectionStateFactory([]() -> std::unique_ptr<csa::ConnectionState> {
+            throw csa::Error(QStringLiteral("Banco de dados indisponível."));
+        });
+        loop.start();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("connection setup failed")));
+        QCOMPARE(errorMessageOf([] { csa::signOn(QStringLiteral("ANA"), QStringLiteral("s3nha")); }),
+                 QStringLiteral("Banco de dados indisponível."));
+    }
+
+    void manyConcurrentClientsGetTheirOwnAnswers() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        constexpr int clients = 32;
+        constexpr int callsEach = 20;
+        std::atomic<int> right{0};
+        std::vector<std::thread> threads;
+        for (int client = 0; client < clients; ++client) {
+            threads.emplace_back([client, &right] {
+                TNetConnection net;
+                for (int n = 0; n < callsEach; ++n) {
+                    const QString text = QStringLiteral("c%1-n%2").arg(client).arg(n);
+                    QCborArray args{client * 1000 + n, text, nullptr};
+                    try {
+                        const CallReply reply = net.call(QStringLiteral("Echo"), args);
+                        if (reply.ok && args.at(0).toInteger() == 2 * (client * 1000 + n) &&
+                            args.at(1).toString() == text.toUpper() &&
+                            reply.result.toByteArray() == ("ANA/" + text.toUpper()).toUtf8())
+                            ++right;
+                    } catch (const csa::Error&) {
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(right.load(), clients * callsEach);
+    }
+
+    void misbehavingClientsDroppedWhileOthersAreServed() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        TNetConnection good;
+        QCborArray args{1, QStringLiteral("a"), nullptr};
+        QVERIFY(good.call(QStringLiteral("Echo"), args).ok);
+
+        const quint16 port = loop.server.serverPort();
+        QVERIFY(serverHangsUpAfter(port, frameHeader(3) + QByteArray("\x1c\x1c\x1c", 3))); // garbage CBOR
+        QVERIFY(serverHangsUpAfter(port, frameHeader(0x40000000)));                        // 1 GiB announced
+        // A stranger may not send more than the small pre-sign-on limit.
+        const csa::CallRequest big{1, kTestModule, QStringLiteral("Echo"), {QByteArray(100 * 1024, 'x')}};
+        QVERIFY(serverHangsUpAfter(port, csa::encodeFrame(csa::encodeRequest(big))));
+        // A map that is no request is answered, then the connection closes.
+        QVERIFY(serverHangsUpAfter(port, csa::encodeFrame(QCborValue(QCborArray{1, 2}))));
+
+        QVERIFY(good.call(QStringLiteral("Echo"), args).ok);
+        QCOMPARE(args.at(0).toInteger(), 4);
+    }
+
+    void oversizedTrafficAfterSignOn() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.maxFrameBytes = 1024 * 1024;
+        LoopbackServer loop(options);
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.add(QStringLiteral("Huge"),
+                 [](csa::CallContext&, QCborArray&) { return QCborValue(QByteArray(2 * 1024 * 1024, 'h')); });
+        loop.startSignedOn();
+        TNetConnection net;
+
+        QCborArray args{1, QString(300 * 1024, QLatin1Char('a')), nullptr}; // within the limit
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+        QCborArray none;
+        const CallReply huge = net.call(QStringLiteral("Huge"), none);
+        QVERIFY(!huge.ok);
+        QCOMPARE(huge.errorCode, QString::fromLatin1(csa::kFrameTooLarge));
+        QVERIFY(huge.errorMessage.contains(QLatin1String("grande demais")));
+        QVERIFY(net.isConnected());
+
+        QCborArray tooBig{1, QString(1024 * 1024, QLatin1Char('b')), nullptr};
+        QCOMPARE(errorCodeOf([&] { net.call(QStringLiteral("Echo"), tooBig); }),
+                 QString::fromLatin1(csa::kConnectionFailed));
+        QVERIFY(!net.isConnected());
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok); // a fresh connection
+    }
+
+    void callTimeOutClosesTheConnection() {
+        LoopbackServer loop;
+        QSemaphore release;
+        loop.add(QStringLiteral("Wait"), [&release](csa::CallContext&, QCborArray&) {
+            release.tryAcquire(1, 10000);
+            return QCborValue(nullptr);
+        });
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        TNetConnection net;
+        net.setTimeoutMs(200);
+        QCborArray args;
+        const QString message = errorMessageOf([&] { net.call(QStringLiteral("Wait"), args); });
+        QVERIFY2(message.contains(QStringLiteral("não respondeu")), qPrintable(message));
+        QVERIFY(!net.isConnected());
+        release.release();
+
+        QCborArray echoArgs{1, QString(), nullptr};
+        QVERIFY(net.call(QStringLiteral("Echo"), echoArgs).ok);
+    }
+
+    void silentStrangerDroppedAfterTheSignOnTimeout() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.signOnTimeoutMs = 100;
+        LoopbackServer loop(options);
+        loop.start();
+        QVERIFY(serverHangsUpAfter(loop.server.serverPort(), QByteArray()));
+    }
+
+    void connectionsBeyondTheLimitRefused() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.maxConnections = 2;
+        LoopbackServer loop(options);
+        loop.startSignedOn();
+        TNetConnection first;
+        TNetConnection second;
+        first.open();
+        second.open();
+        QCOMPARE(loop.server.connectionCount(), 2);
+        TNetConnection third;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("limit")));
+        QCOMPARE(errorCodeOf([&] { third.open(); }), QString::fromLatin1(csa::kConnectionFailed));
+        first.close();
+        QTRY_COMPARE(loop.server.connectionCount(), 1);
+        third.open();
+        QVERIFY(third.isConnected());
+    }
+
+    void stopEndsConnectionsAndRunningCalls() {
+        LoopbackServer loop;
+        loop.server.setConnectionStateFactory([] { return std::make_unique<Tally>(); });
+        QSemaphore entered;
+        loop.add(QStringLiteral("Slow"), [&entered](csa::CallContext&, QCborArray&) {
+            entered.release();
+            QThread::msleep(200);
+            return QCborValue(nullptr);
+        });
+        loop.startSignedOn();
+        std::vector<std::unique_ptr<TNetConnection>> idle;
+        for (int i = 0; i < 4; ++i) {
+            idle.push_back(std::make_unique<TNetConnection>());
+            idle.back()->open();
+        }
+        std::atomic<bool> slowCallEnded{false};
+        std::thread caller([&slowCallEnded] {
+            TNetConnection net;
+            QCborArray args;
+            try {
+                net.call(QStringLiteral("Slow"), args);
+            } catch (const csa::Error&) {
+            }
+            slowCallEnded = true;
+        });
+        QVERIFY(entered.tryAcquire(1, 5000));
+        loop.server.stop();
+        QCOMPARE(Tally::alive.load(), 0);
+        QCOMPARE(loop.server.connectionCount(), 0);
+        caller.join();
+        QVERIFY(slowCallEnded);
+
+        QCborArray args;
+        QCOMPARE(errorCodeOf([&] { idle.front()->call(QStringLiteral("Slow"), args); }),
+                 QString::fromLatin1(csa::kConnectionFailed));
+        TNetConnection fresh;
+        QCOMPARE(errorCodeOf([&] { fresh.open(); }), QString::fromLatin1(csa::kConnectionFailed));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRemoteServer)
+#include "tst_remote_server.moc"
