@@ -25,6 +25,11 @@ CallReply refusal(qint64 id, const Error& error) {
     return reply;
 }
 
+Error unavailable() {
+    return Error(QStringLiteral("Servidor indisponível no momento. Tente novamente mais tarde."),
+                 QString::fromLatin1(kServerUnavailable));
+}
+
 } // namespace
 
 ClientConnection::ClientConnection(const ServerConfig& config)
@@ -91,8 +96,10 @@ void ClientConnection::createState() {
         m_setupError = Error(error.message(), QString::fromLatin1(kServerUnavailable));
     } catch (const std::exception& failure) {
         qCWarning(lcNetServer) << "connection setup failed for" << m_peer << ":" << failure.what();
-        m_setupError = Error(QStringLiteral("Servidor indisponível no momento. Tente novamente mais tarde."),
-                             QString::fromLatin1(kServerUnavailable));
+        m_setupError = unavailable();
+    } catch (...) {
+        qCWarning(lcNetServer) << "connection setup failed for" << m_peer;
+        m_setupError = unavailable();
     }
 }
 

@@ -12,7 +12,7 @@ namespace csa {
 inline constexpr char kConnectionFailed[] = "connection_failed"; // refused, lost, TLS handshake failed
 inline constexpr char kTimedOut[] = "timeout";
 
-// How a transport reaches the server. Transports without a network (the scripted test server) ignore it.
+// How a transport reaches the server.
 struct TransportSettings {
     int timeoutMs = 60000; // connect, TLS handshake and each call
     bool useTls = false;
@@ -25,8 +25,8 @@ struct TransportSettings {
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual void configure(const TransportSettings&) {}
-    virtual void open(const QString& host, quint16 port) = 0; // throws csa::Error
+    virtual void configure(const TransportSettings& settings) = 0; // before open()
+    virtual void open(const QString& host, quint16 port) = 0;      // throws csa::Error
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual CallReply call(const CallRequest& request) = 0; // throws csa::Error on transport failure
