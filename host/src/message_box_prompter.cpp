@@ -1,0 +1,86 @@
+#include "csa/host/message_box_prompter.h"
+
+#include "csa/forms/host_frame.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace csa::host {
+namespace {
+
+struct Choice {
+    const char* objectName;
+    QString text;
+    QMessageBox::ButtonRole role;
+    Answer answer;
+};
+
+QList<Choice> choicesFor(Buttons buttons) {
+    const Choice ok{"btnOk", QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok};
+    switch (buttons) {
+    case Buttons::YesNo:
+        return {{"btnSim", QStringLiteral("Sim"), QMessageBox::YesRole, Answer::Yes},
+                {"btnNao", QStringLiteral("Não"), QMessageBox::NoRole, Answer::No}};
+    case Buttons::OkCancel:
+        return {ok, {"btnCancelar", QStringLiteral("Cancelar"), QMessageBox::RejectRole, Answer::Cancel}};
+    case Buttons::Ok:
+        break;
+    }
+    return {ok};
+}
+
+QWidget* dialogParent() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return HostFrame::owner();
+}
+
+// The first choice is the default; Escape takes the last one (No, Cancel, or the only OK).
+Answer showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, Buttons buttons) {
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, dialogParent());
+    box.setObjectName(QStringLiteral("msgPrompt"));
+    box.setTextFormat(Qt::PlainText);
+    const QList<Choice> choices = choicesFor(buttons);
+    QList<QPushButton*> pushButtons;
+    for (const Choice& choice : choices) {
+        QPushButton* button = box.addButton(choice.text, choice.role);
+        button->setObjectName(QLatin1String(choice.objectName));
+        pushButtons << button;
+    }
+    box.setDefaultButton(pushButtons.constFirst());
+    box.setEscapeButton(pushButtons.constLast());
+    box.exec();
+    const auto clicked = std::find(pushButtons.cbegin(), pushButtons.cend(), box.clickedButton());
+    return clicked == pushButtons.cend() ? choices.constLast().answer
+                                         : choices.at(clicked - pushButtons.cbegin()).answer;
+}
+
+} // namespace
+
+MessageBoxPrompter::MessageBoxPrompter()
+    : m_previous(setPrompter(this)) {}
+
+MessageBoxPrompter::~MessageBoxPrompter() {
+    setPrompter(m_previous);
+}
+
+void MessageBoxPrompter::error(const QString& text) {
+    showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), text, Buttons::Ok);
+}
+
+void MessageBoxPrompter::information(const QString& text) {
+    showMessageBox(QMessageBox::Information, QStringLiteral("Informação"), text, Buttons::Ok);
+}
+
+void MessageBoxPrompter::warning(const QString& text) {
+    showMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"), text, Buttons::Ok);
+}
+
+Answer MessageBoxPrompter::question(const QString& text, Buttons buttons) {
+    return showMessageBox(QMessageBox::Question, QStringLiteral("Confirmação"), text, buttons);
+}
+
+} // namespace csa::host

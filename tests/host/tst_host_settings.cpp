@@ -1,0 +1,170 @@
+#include "csa/data/errors.h"
+#include "csa/host/host_options.h"
+#include "csa/host/host_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using csa::host::HostOptions;
+using csa::host::parseHostOptions;
+using csa::host::SignOnValues;
+
+namespace {
+
+QStringList programWith(const QStringList& arguments) {
+    return QStringList{QStringLiteral("csa-host")} + arguments;
+}
+
+} // namespace
+
+class TestHostSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_settings = std::make_unique<QSettings>(
+            m_dir.filePath(QStringLiteral("csa-host-%1.ini").arg(++m_count)), QSettings::IniFormat);
+    }
+
+    void everyOptionIsRead() {
+        const HostOptions options = parseHostOptions(programWith(
+            {QStringLiteral("--server"), QStringLiteral("srv.exemplo"), QStringLiteral("--port"),
+             QStringLiteral("7460"), QStringLiteral("--operator"), QStringLiteral(" ANA "),
+             QStringLiteral("--password-file"), QStringLiteral("/tmp/senha"), QStringLiteral("--general-db"),
+             QStringLiteral("/tmp/geral.sqlite"), QStringLiteral("--module-dir"),
+             QStringLiteral("/opt/csa/lib"), QStringLiteral("--open-screen")}));
+        QCOMPARE(options.server, QStringLiteral("srv.exemplo"));
+        QCOMPARE(options.port, std::optional<quint16>(7460));
+        QCOMPARE(options.operatorCode, QStringLiteral("ANA"));
+        QCOMPARE(options.passwordFile, QStringLiteral("/tmp/senha"));
+        QCOMPARE(options.generalDatabase, QStringLiteral("/tmp/geral.sqlite"));
+        QCOMPARE(options.moduleFolder, QStringLiteral("/opt/csa/lib"));
+        QVERIFY(options.openScreen);
+
+        const HostOptions none = parseHostOptions(programWith({}));
+        QVERIFY(none.server.isEmpty());
+        QVERIFY(!none.port);
+        QVERIFY(!none.openScreen);
+    }
+
+    void badOptionsAreRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("port zero") << QStringList{"--port", "0"} << "Porta do servidor inválida: \"0\".";
+        QTest::newRow("port too large") << QStringList{"--port", "65536"} << "Porta do servidor inválida";
+        QTest::newRow("port not a number") << QStringList{"--port", "7x"} << "Porta do servidor inválida";
+        QTest::newRow("operator too long") << QStringList{"--operator", "ABCDEFGHIJKLM"}
+                                           << "O código do operador tem no máximo 12 caracteres.";
+        QTest::newRow("unknown option") << QStringList{"--senha", "x"} << "senha";
+        QTest::newRow("stray argument") << QStringList{"extra"} << "Argumento inesperado: \"extra\".";
+        QTest::newRow("option without value") << QStringList{"--server"} << "server";
+    }
+
+    void badOptionsAreRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, messagePart);
+        try {
+            parseHostOptions(programWith(arguments));
+            QFAIL("accepted");
+        } catch (const csa::Error& error) {
+            QVERIFY2(error.message().contains(messagePart), qPrintable(error.message()));
+        }
+    }
+
+    void signOnValuesTakeOptionsOverSettingsOverDefaults_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withSettings");
+        QTest::addColumn<QString>("operatorCode");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("defaults") << QStringList{} << false << ""
+                                  << "127.0.0.1" << 7450;
+        QTest::newRow("settings") << QStringList{} << true << "ANA"
+                                  << "srv.salvo" << 7001;
+        QTest::newRow("options over settings")
+            << QStringList{"--operator", "BIA", "--server", "srv.opcao", "--port", "7002"} << true << "BIA"
+            << "srv.opcao" << 7002;
+        QTest::newRow("one option, the rest from settings") << QStringList{"--port", "7003"} << true << "ANA"
+                                                            << "srv.salvo" << 7003;
+    }
+
+    void signOnValuesTakeOptionsOverSettingsOverDefaults() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withSettings);
+        QFETCH(QString, operatorCode);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        if (withSettings)
+            csa::host::saveSignOnValues(*m_settings,
+                                        {QStringLiteral("ANA"), QStringLiteral("srv.salvo"), 7001});
+        const SignOnValues values =
+            csa::host::signOnValues(parseHostOptions(programWith(arguments)), *m_settings);
+        QCOMPARE(values, (SignOnValues{operatorCode, host, quint16(port)}));
+    }
+
+    void aBadPortInTheSettingsFallsBackToTheDefault() {
+        m_settings->setValue(QStringLiteral("SignOn/port"), QStringLiteral("porta"));
+        QCOMPARE(csa::host::signOnValues({}, *m_settings).port, quint16(7450));
+    }
+
+    void moduleFolderIsAbsolute_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("expected");
+        const QString beside =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib"));
+        QTest::newRow("default: lib beside the program's folder") << QStringList{} << "" << beside;
+        QTest::newRow("setting") << QStringList{} << "/opt/csa/modulos"
+                                 << "/opt/csa/modulos";
+        QTest::newRow("option over setting")
+            << QStringList{"--module-dir", "/srv/modulos/"} << "/opt/csa/modulos"
+            << "/srv/modulos";
+        QTest::newRow("relative option") << QStringList{"--module-dir", "modulos/../mods"} << ""
+                                         << QDir::current().absoluteFilePath(QStringLiteral("mods"));
+    }
+
+    void moduleFolderIsAbsolute() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, setting);
+        QFETCH(QString, expected);
+        if (!setting.isEmpty())
+            m_settings->setValue(QStringLiteral("Module/folder"), setting);
+        QCOMPARE(csa::host::moduleFolder(parseHostOptions(programWith(arguments)), *m_settings), expected);
+    }
+
+    void generalDatabaseSettings() {
+        using Driver = csa::dbgeral::Settings::Driver;
+        // Nothing set: the embedded server's SQLite file.
+        csa::dbgeral::Settings settings = csa::host::generalDatabaseSettings({}, *m_settings);
+        QCOMPARE(settings.driver, Driver::SQLite);
+        QCOMPARE(settings.path, csa::host::defaultGeneralDatabaseFile());
+        QVERIFY(settings.path.endsWith(QStringLiteral("/csa/csa.sqlite")));
+
+        m_settings->setValue(QStringLiteral("GeneralDatabase/driver"), QStringLiteral("postgresql"));
+        m_settings->setValue(QStringLiteral("GeneralDatabase/host"), QStringLiteral("db.exemplo"));
+        settings = csa::host::generalDatabaseSettings({}, *m_settings);
+        QCOMPARE(settings.driver, Driver::PostgreSQL);
+        QCOMPARE(settings.host, QStringLiteral("db.exemplo"));
+        QVERIFY(settings.path.isEmpty());
+
+        // --general-db takes the place of whatever the settings say.
+        const HostOptions options = parseHostOptions(programWith({"--general-db", "/tmp/geral.sqlite"}));
+        settings = csa::host::generalDatabaseSettings(options, *m_settings);
+        QCOMPARE(settings.driver, Driver::SQLite);
+        QCOMPARE(settings.path, QStringLiteral("/tmp/geral.sqlite"));
+
+        m_settings->setValue(QStringLiteral("GeneralDatabase/driver"), QStringLiteral("oracle"));
+        QVERIFY_THROWS_EXCEPTION(csa::Error, csa::host::generalDatabaseSettings({}, *m_settings));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    int m_count = 0;
+};
+
+QTEST_GUILESS_MAIN(TestHostSettings)
+#include "tst_host_settings.moc"
