@@ -197,23 +197,22 @@ void Parser::keyword(const Keyword& keyword, const Token& token) {
         break;
     case Action::ListOverride:
         para.listId = bounded(token, 0, 0, kMaxIndex);
-        para.list = para.listId > 0 ? ListSource::Override : ListSource::None;
         break;
     case Action::ListLevel:
         para.level = bounded(token, 0, 0, kListLevels - 1);
         break;
     case Action::PnBullet:
-        para.list = ListSource::Bullet;
+        para.listKind = ListKind::Bullet;
         break;
     case Action::PnBody:
-        para.list = ListSource::Numbered;
+        para.listKind = ListKind::Numbered;
         break;
     case Action::PnLevel:
-        para.list = ListSource::Numbered;
+        para.listKind = ListKind::Numbered;
         para.level = bounded(token, 1, 1, kListLevels) - 1;
         break;
     case Action::PnContinue:
-        para.list = ListSource::None;
+        para.listKind = ListKind::Continuation;
         break;
     case Action::PnNumbering:
         para.numbering = static_cast<QTextListFormat::Style>(keyword.value);
@@ -444,19 +443,20 @@ ParagraphFormat Parser::paragraphFormat(const ParaState& state) const {
     paragraph.leftTwips = state.leftTwips;
     paragraph.rightTwips = state.rightTwips;
     paragraph.firstLineTwips = state.firstLineTwips;
-    switch (state.list) {
-    case ListSource::None:
+    switch (state.listKind) {
+    case ListKind::Unstated: // word processors name the list and write its marker for older readers
+        if (state.listId > 0)
+            paragraph.list = ListMembership{markerIsNumber(m_listMarker) ? QTextListFormat::ListDecimal
+                                                                         : QTextListFormat::ListDisc,
+                                            state.level, state.listId};
         break;
-    case ListSource::Bullet:
-        paragraph.list = ListMembership{QTextListFormat::ListDisc, state.level, 0};
+    case ListKind::Bullet:
+        paragraph.list = ListMembership{QTextListFormat::ListDisc, state.level, state.listId};
         break;
-    case ListSource::Numbered:
-        paragraph.list = ListMembership{state.numbering, state.level, 0};
+    case ListKind::Numbered:
+        paragraph.list = ListMembership{state.numbering, state.level, state.listId};
         break;
-    case ListSource::Override:
-        paragraph.list = ListMembership{markerIsNumber(m_listMarker) ? QTextListFormat::ListDecimal
-                                                                     : QTextListFormat::ListDisc,
-                                        state.level, state.listId};
+    case ListKind::Continuation:
         break;
     }
     return paragraph;

@@ -38,16 +38,17 @@ private:
         bool operator==(const CharState&) const = default;
     };
 
-    enum class ListSource { None, Bullet, Numbered, Override };
+    // The list kind a \pn group gave the paragraph.
+    enum class ListKind { Unstated, Bullet, Numbered, Continuation };
 
     struct ParaState {
         Qt::Alignment alignment = Qt::AlignLeft;
         int leftTwips = 0;
         int rightTwips = 0;
         int firstLineTwips = 0;
-        ListSource list = ListSource::None;
+        ListKind listKind = ListKind::Unstated;
         QTextListFormat::Style numbering = QTextListFormat::ListDecimal;
-        int listId = 0;
+        int listId = 0; // \ls: which list of the document, 0 for none
         int level = 0;
     };
 

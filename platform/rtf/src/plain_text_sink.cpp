@@ -10,7 +10,7 @@ void PlainTextSink::beginParagraph() {
 
 void PlainTextSink::text(const QString& text, const RunFormat&) {
     for (const QChar c : text) {
-        if (c == QChar::LineSeparator)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             m_text += u'\n';
         else if (c == QChar::Nbsp)
             m_text += u' ';

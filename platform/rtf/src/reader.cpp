@@ -43,7 +43,10 @@ QString decodePlainText(QByteArrayView bytes) {
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; });
+    text.removeIf([](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0xFDD0 ||
+               c.unicode() == 0xFDD1;
+    });
     return text;
 }
 
@@ -68,11 +71,13 @@ ReadReport read(const QByteArray& rtf, QTextDocument& into) {
 }
 
 QString plainText(const QByteArray& rtf) {
-    const std::optional<QByteArrayView> document = rtfDocument(rtf);
-    if (!document)
-        return decodePlainText(rtf);
     PlainTextSink sink;
-    Parser(*document, sink).run();
+    if (const std::optional<QByteArrayView> document = rtfDocument(rtf)) {
+        Parser(*document, sink).run();
+    } else {
+        sink.beginParagraph();
+        sink.text(decodePlainText(rtf), RunFormat{});
+    }
     return sink.result();
 }
 

@@ -1,6 +1,7 @@
 #include "csa/rtf/rtf.h"
 #include "formats.h"
 #include "keywords.h"
+#include "list_table.h"
 #include "rtf_output.h"
 
 #include <QTextBlock>
@@ -41,6 +42,7 @@ private:
     RtfOutput m_body;
     QStringList m_fonts;
     QList<QRgb> m_colors;
+    ListTable m_lists;
     int m_bulletFont = -1;
     RunFormat m_state;
 };
@@ -65,6 +67,8 @@ QByteArray DocumentWriter::result() {
     out.word("uc", 1);
     fontTable(out);
     colorTable(out);
+    if (!m_lists.isEmpty())
+        m_lists.write(out, m_bulletFont);
     out.raw("\n");
     return out.bytes() + m_body.bytes() + '}';
 }
@@ -105,8 +109,8 @@ void DocumentWriter::paragraph(const QTextBlock& block) {
     m_body.raw("\n");
 }
 
-// Lists in the form rich-edit controls write and word processors still read: the marker as plain text
-// for readers without lists, then the list kind in \pn.
+// A list item in both forms: the marker as text for readers without lists, the list kind in \pn as
+// rich-edit controls write it, and the list of the list table in \ls as word processors write it.
 void DocumentWriter::listItem(const QTextBlock& block, const QTextList& list) {
     const QTextListFormat format = list.format();
     const int level = qBound(0, format.indent() - 1, kListLevels - 1);
@@ -144,6 +148,7 @@ void DocumentWriter::listItem(const QTextBlock& block, const QTextList& list) {
         m_body.text(u".");
     }
     m_body.raw("}}");
+    m_body.word("ls", m_lists.number(&list));
     if (level > 0)
         m_body.word("ilvl", level);
     m_body.word("fi", -kListHangTwips);

@@ -34,7 +34,7 @@ QString styleName(QTextListFormat::Style style) {
     }
 }
 
-QString blockLine(const QTextBlock& block, QList<const QTextList*>& lists) {
+QString blockLine(const QTextBlock& block, QList<const QTextList*>& lists, const QTextDocument& doc) {
     const QTextBlockFormat format = block.blockFormat();
     QString line = QStringLiteral("block ") + alignmentName(format.alignment());
     if (const QTextList* list = block.textList()) {
@@ -45,12 +45,16 @@ QString blockLine(const QTextBlock& block, QList<const QTextList*>& lists) {
                     .arg(list->format().indent())
                     .arg(lists.indexOf(list));
     }
-    if (format.leftMargin() != 0)
-        line += QStringLiteral(" left=%1").arg(format.leftMargin());
+    const qreal left = format.leftMargin() + format.indent() * doc.indentWidth();
+    if (left != 0)
+        line += QStringLiteral(" left=%1").arg(left);
     if (format.textIndent() != 0)
         line += QStringLiteral(" indent=%1").arg(format.textIndent());
     if (format.rightMargin() != 0)
         line += QStringLiteral(" right=%1").arg(format.rightMargin());
+    if (block.length() == 1) // an empty paragraph shows the size of its mark
+        line += QStringLiteral(" mark=%1pt")
+                    .arg(block.charFormat().font().resolve(doc.defaultFont()).pointSizeF());
     return line;
 }
 
@@ -74,9 +78,24 @@ QStringList describe(const QTextDocument& doc) {
     QStringList lines;
     QList<const QTextList*> lists;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        lines += blockLine(block, lists);
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-            lines += runLine(it.fragment().text(), it.fragment().charFormat(), doc.defaultFont());
+        lines += blockLine(block, lists, doc);
+        // Adjacent fragments that look the same are one run.
+        QString runText;
+        QTextCharFormat runFormat;
+        QString runLook;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QString look = runLine(QString(), format, doc.defaultFont());
+            if (!runText.isEmpty() && look != runLook) {
+                lines += runLine(runText, runFormat, doc.defaultFont());
+                runText.clear();
+            }
+            runText += it.fragment().text();
+            runFormat = format;
+            runLook = look;
+        }
+        if (!runText.isEmpty())
+            lines += runLine(runText, runFormat, doc.defaultFont());
     }
     return lines;
 }
