@@ -431,7 +431,7 @@ void TestCalls::baselineSearchLoadsItemZeroOnly() {
     ScriptedServer server;
     server.answer(QStringLiteral("GetVdProjeto"),
                   {rows(1, QStringLiteral("P")), rows(4, QStringLiteral("B"))});
-    server.answer(QStringLiteral("GetVdProjeto"), {rows(2, QStringLiteral("Q"))});
+    server.answer(QStringLiteral("GetVdProjeto"), QList<DataPacket>{rows(2, QStringLiteral("Q"))});
     TNetConnection net;
     RecordSet projeto(QStringLiteral("cdsVdProjeto"));
     calls::GetVdProjeto(net, &m_form, J, C, F, projeto);
@@ -442,8 +442,8 @@ void TestCalls::baselineSearchLoadsItemZeroOnly() {
 
 void TestCalls::projectCheckNeedsTwoItems() {
     ScriptedServer server;
-    server.answer(QStringLiteral("GetVdProjeto"), {rows(1, QStringLiteral("P"))});
-    server.answer(QStringLiteral("GetVdProjeto"), rows(1, QStringLiteral("P")));
+    server.answer(QStringLiteral("GetVdProjeto"), QList<DataPacket>{rows(1, QStringLiteral("P"))});
+    server.answer(QStringLiteral("GetVdProjeto"), rows(1, QStringLiteral("P")));  // not an array
     TNetConnection net;
     RecordSet projeto(QStringLiteral("cdsVdProjeto"));
     RecordSet baselines(QStringLiteral("cdsPesqBaseline"));
