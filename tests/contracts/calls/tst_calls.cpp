@@ -443,7 +443,7 @@ void TestCalls::baselineSearchLoadsItemZeroOnly() {
 void TestCalls::projectCheckNeedsTwoItems() {
     ScriptedServer server;
     server.answer(QStringLiteral("GetVdProjeto"), QList<DataPacket>{rows(1, QStringLiteral("P"))});
-    server.answer(QStringLiteral("GetVdProjeto"), rows(1, QStringLiteral("P")));  // not an array
+    server.answer(QStringLiteral("GetVdProjeto"), rows(1, QStringLiteral("P"))); // not an array
     TNetConnection net;
     RecordSet projeto(QStringLiteral("cdsVdProjeto"));
     RecordSet baselines(QStringLiteral("cdsPesqBaseline"));
