@@ -2,13 +2,11 @@
 #include "csa/host/host_sign_on.h"
 #include "csa/host/sign_on_dialog.h"
 #include "csa/lib/prompts.h"
-#include "csa/net/authenticator.h"
-#include "csa/net/remote_server.h"
 #include "csa/net/session.h"
+#include "sign_on_server.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -20,35 +18,10 @@
 using csa::PromptKind;
 using csa::host::SignOnDialog;
 using csa::host::SignOnValues;
+using csa::test::kOperator;
+using csa::test::kPassword;
 
 namespace {
-
-const QString kOperator = QStringLiteral("OPER01");
-const QString kPassword = QStringLiteral("s3gr3do!x");
-
-// One operator; records every password that reached it (calls come on the server's threads).
-class RecordingAuthenticator : public csa::Authenticator {
-public:
-    std::optional<csa::SignOnGrant> signOn(csa::CallContext&, const QString& operatorCode,
-                                           const QString& password) override {
-        const QMutexLocker lock(&m_mutex);
-        m_passwords << password;
-        if (operatorCode != kOperator || password != kPassword)
-            return std::nullopt;
-        return csa::SignOnGrant{operatorCode, QByteArrayLiteral("token-1")};
-    }
-    std::optional<QString> resume(csa::CallContext&, const QByteArray&) override { return std::nullopt; }
-    void signOff(csa::CallContext&, const QByteArray&) override {}
-
-    QStringList passwords() const {
-        const QMutexLocker lock(&m_mutex);
-        return m_passwords;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_passwords;
-};
 
 // Every log line written while it lives.
 class LogCapture {
@@ -84,20 +57,12 @@ QByteArray fileBytes(const QString& path) {
 class TestSignOn : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        csa::ServerOptions options;
-        options.dispatch.signOnFailureDelayMs = 0;
-        options.dispatch.maxSignOnFailures = 1000;
-        m_server = std::make_unique<csa::RemoteServer>(m_authenticator, options);
-        m_server->listen(QHostAddress::LocalHost, 0);
-    }
-
     void init() {
         csa::currentSession() = csa::Session();
         m_prompts.clear();
         QVERIFY(m_dir.isValid());
         m_settingsFile = m_dir.filePath(QStringLiteral("csa-host-%1.ini").arg(++m_settingsCount));
-        m_passwordsBefore = int(m_authenticator->passwords().size());
+        m_passwordsBefore = int(m_server.authenticator->passwords().size());
     }
 
     void cleanup() {
@@ -118,7 +83,7 @@ private Q_SLOTS:
 
     void successFillsTheSessionAndKeepsNoPassword() {
         QSettings settings(m_settingsFile, QSettings::IniFormat);
-        SignOnDialog dialog({QString(), QStringLiteral("127.0.0.1"), m_server->serverPort()}, settings);
+        SignOnDialog dialog({QString(), QStringLiteral("127.0.0.1"), m_server.port()}, settings);
         dialog.show();
         QTest::keyClicks(edit(dialog, "edtOperador"), kOperator);
         QTest::keyClicks(edit(dialog, "edtSenha"), kPassword);
@@ -130,15 +95,15 @@ private Q_SLOTS:
         const csa::Session& session = csa::currentSession();
         QCOMPARE(session.operatorCode, kOperator);
         QCOMPARE(session.host, QStringLiteral("127.0.0.1"));
-        QCOMPARE(session.port, m_server->serverPort());
-        QCOMPARE(session.token, QByteArrayLiteral("token-1"));
-        QCOMPARE(m_authenticator->passwords().mid(m_passwordsBefore), QStringList{kPassword});
+        QCOMPARE(session.port, m_server.port());
+        QCOMPARE(session.token, csa::test::kToken);
+        QCOMPARE(m_server.authenticator->passwords().mid(m_passwordsBefore), QStringList{kPassword});
         QVERIFY(edit(dialog, "edtSenha")->text().isEmpty());
 
         const QSettings stored(m_settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("SignOn/operator")).toString(), kOperator);
         QCOMPARE(stored.value(QStringLiteral("SignOn/server")).toString(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(stored.value(QStringLiteral("SignOn/port")).toUInt(), uint(m_server->serverPort()));
+        QCOMPARE(stored.value(QStringLiteral("SignOn/port")).toUInt(), uint(m_server.port()));
         const QByteArray raw = fileBytes(m_settingsFile);
         QVERIFY(!raw.isEmpty());
         QVERIFY(!raw.contains(kPassword.toUtf8()));
@@ -148,7 +113,7 @@ private Q_SLOTS:
 
     void refusalShowsTheServersMessageAndClearsThePassword() {
         QSettings settings(m_settingsFile, QSettings::IniFormat);
-        SignOnDialog dialog({kOperator, QStringLiteral("127.0.0.1"), m_server->serverPort()}, settings);
+        SignOnDialog dialog({kOperator, QStringLiteral("127.0.0.1"), m_server.port()}, settings);
         dialog.show();
         QTest::keyClicks(edit(dialog, "edtSenha"), QStringLiteral("errada"));
         clickSignOn(dialog);
@@ -169,7 +134,7 @@ private Q_SLOTS:
         clickSignOn(dialog);
         QVERIFY(m_prompts.entries().isEmpty());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(csa::currentSession().token, QByteArrayLiteral("token-1"));
+        QCOMPARE(csa::currentSession().token, csa::test::kToken);
     }
 
     void connectionFailureNamesTheServerAndKeepsTheFields() {
@@ -218,14 +183,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focused);
         QSettings settings(m_settingsFile, QSettings::IniFormat);
-        SignOnDialog dialog({operatorCode, server, m_server->serverPort()}, settings);
+        SignOnDialog dialog({operatorCode, server, m_server.port()}, settings);
         dialog.show();
         edit(dialog, "edtSenha")->setText(password);
         clickSignOn(dialog);
         QCOMPARE(m_prompts.texts(PromptKind::Error), QStringList{message});
         QCOMPARE(dialog.focusWidget(), edit(dialog, focused.toLatin1().constData()));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(m_authenticator->passwords().size(), m_passwordsBefore);
+        QCOMPARE(m_server.authenticator->passwords().size(), m_passwordsBefore);
         dialog.reject();
     }
 
@@ -245,17 +210,13 @@ private Q_SLOTS:
         QFETCH(int, permissions);
         QFETCH(bool, accepted);
         const QString path = m_dir.filePath(QStringLiteral("senha-%1").arg(m_settingsCount));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kPassword.toUtf8() + "\n");
-        file.close();
-        QVERIFY(file.setPermissions(QFile::Permissions(permissions)));
+        QVERIFY(csa::test::writePasswordFile(path, kPassword, QFile::Permissions(permissions)));
 
-        const SignOnValues values{kOperator, QStringLiteral("127.0.0.1"), m_server->serverPort()};
+        const SignOnValues values{kOperator, QStringLiteral("127.0.0.1"), m_server.port()};
         if (accepted) {
             csa::host::signOnWithPasswordFile(values, path);
-            QCOMPARE(csa::currentSession().token, QByteArrayLiteral("token-1"));
-            QCOMPARE(m_authenticator->passwords().mid(m_passwordsBefore), QStringList{kPassword});
+            QCOMPARE(csa::currentSession().token, csa::test::kToken);
+            QCOMPARE(m_server.authenticator->passwords().mid(m_passwordsBefore), QStringList{kPassword});
             return;
         }
         try {
@@ -267,15 +228,15 @@ private Q_SLOTS:
                      qPrintable(error.message()));
             QVERIFY(!error.message().contains(kPassword));
         }
-        QCOMPARE(m_authenticator->passwords().size(), m_passwordsBefore);
+        QCOMPARE(m_server.authenticator->passwords().size(), m_passwordsBefore);
         QVERIFY(csa::currentSession().token.isEmpty());
     }
 
     void passwordFileNeedsAnOperator() {
-        const SignOnValues values{QString(), QStringLiteral("127.0.0.1"), m_server->serverPort()};
+        const SignOnValues values{QString(), QStringLiteral("127.0.0.1"), m_server.port()};
         QVERIFY_THROWS_EXCEPTION(csa::Error, csa::host::signOnWithPasswordFile(
                                                  values, m_dir.filePath(QStringLiteral("sem-operador"))));
-        QCOMPARE(m_authenticator->passwords().size(), m_passwordsBefore);
+        QCOMPARE(m_server.authenticator->passwords().size(), m_passwordsBefore);
     }
 
 private:
@@ -289,8 +250,7 @@ private:
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnEntrar")), Qt::LeftButton);
     }
 
-    std::shared_ptr<RecordingAuthenticator> m_authenticator = std::make_shared<RecordingAuthenticator>();
-    std::unique_ptr<csa::RemoteServer> m_server;
+    csa::test::SignOnServer m_server;
     csa::RecordingPrompter m_prompts;
     QTemporaryDir m_dir;
     QString m_settingsFile;
