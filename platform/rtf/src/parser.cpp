@@ -33,16 +33,21 @@ Parser::Parser(QByteArrayView rtf, ContentSink& sink)
     , m_sink(sink) {}
 
 ReadReport Parser::run() {
+    if (m_lexer.next().kind != Token::Kind::GroupOpen)
+        return m_report;
     m_report.rtf = true;
-    bool documentOpen = true;
-    for (Token token = m_lexer.next(); documentOpen && token.kind != Token::Kind::End; token = m_lexer.next())
-        documentOpen = dispatch(token);
-
-    if (documentOpen) {
-        m_report.unterminated = true;
-        finish();
-    } else {
-        m_report.trailingData = !m_lexer.onlyBlanksLeft();
+    m_groups.emplace_back();
+    for (;;) {
+        const Token token = m_lexer.next();
+        if (token.kind == Token::Kind::End) {
+            m_report.unterminated = true;
+            finish();
+            break;
+        }
+        if (!dispatch(token)) {
+            m_report.trailingData = !m_lexer.onlyBlanksLeft();
+            break;
+        }
     }
     m_report.clamped = m_report.clamped || m_lexer.clamped();
     return m_report;
@@ -68,8 +73,6 @@ bool Parser::dispatch(const Token& token) {
     default:
         break;
     }
-    if (m_groups.empty())
-        return true;
     if (m_fallbackLeft > 0) { // a control word, symbol or escape counts as one fallback character
         --m_fallbackLeft;
         return true;
@@ -93,10 +96,6 @@ bool Parser::dispatch(const Token& token) {
 void Parser::openGroup() {
     m_fallbackLeft = 0;
     m_starred = false;
-    if (m_groups.empty()) {
-        m_groups.emplace_back();
-        return;
-    }
     if (std::ssize(m_groups) >= kMaxDepth) {
         m_report.depthLimited = true;
         m_skipDepth = 1;
@@ -111,7 +110,6 @@ bool Parser::closeGroup() {
     m_starred = false;
     if (m_groups.size() <= 1) {
         finish();
-        m_groups.clear();
         return false;
     }
     const GroupState closed = top();
@@ -300,8 +298,6 @@ void Parser::symbol(char c) {
 }
 
 void Parser::textBytes(QByteArrayView bytes) {
-    if (m_groups.empty())
-        return;
     qsizetype at = qMin<qsizetype>(m_fallbackLeft, bytes.size());
     m_fallbackLeft -= static_cast<int>(at);
     for (; at < bytes.size(); ++at)
@@ -413,7 +409,7 @@ void Parser::commitColor() {
 }
 
 void Parser::finish() {
-    if (m_paragraphOpen && !m_groups.empty())
+    if (m_paragraphOpen)
         endParagraph();
 }
 

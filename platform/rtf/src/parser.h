@@ -20,7 +20,7 @@ public:
     static constexpr qsizetype kMaxFontNameLength = 128;
     static constexpr qsizetype kMaxListMarkerLength = 16;
 
-    // `rtf` must start with the opening brace of the document.
+    // `rtf` starts with the opening brace of the document; without one nothing is read.
     Parser(QByteArrayView rtf, ContentSink& sink);
 
     ReadReport run();

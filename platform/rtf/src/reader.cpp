@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <optional>
 
 namespace csa::rtf {
 

@@ -306,6 +306,8 @@ void TestRtfReader::reportsHowTheInputEnded_data() {
     QTest::newRow("well formed") << kRichEditSample << true << false << false << u"Serviço de manutenção"_s;
     QTest::newRow("padding after the document")
         << QByteArray("{\\rtf1 a}\r\n\0\0", 13) << true << false << false << u"a"_s;
+    QTest::newRow("one extra closing brace")
+        << QByteArray(R"({\rtf1 a}})") << true << false << true << u"a"_s;
     QTest::newRow("extra closing braces")
         << QByteArray(R"({\rtf1 {\b a}}} b})") << true << false << true << u"a"_s;
     QTest::newRow("missing closing braces")

@@ -17,7 +17,8 @@ struct ReadReport {
 };
 
 // Replaces the contents of `into` by the document in `rtf`. Input that is not RTF is shown as plain
-// text (UTF-8 when it is valid UTF-8, code page 1252 otherwise). Loading is not an undo step.
+// text (UTF-8 when it is valid UTF-8, code page 1252 otherwise). Loading is not an undo step and
+// leaves the document unmodified.
 ReadReport read(const QByteArray& rtf, QTextDocument& into);
 
 // The document as RTF 1 (ansi, code page 1252) with the fonts, sizes, bold, italic, underline,
