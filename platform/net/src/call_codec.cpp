@@ -3,6 +3,7 @@
 #include "csa/data/errors.h"
 
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <algorithm>
 
 namespace csa {
@@ -63,13 +64,21 @@ bool isResultValue(const QCborValue& result) {
     return std::all_of(packets.begin(), packets.end(), [](const QCborValue& p) { return p.isByteArray(); });
 }
 
-QCborValue encodeRequest(const CallRequest& request) {
-    QCborMap map;
-    map.insert(kId, request.id);
-    map.insert(kModule, request.module);
-    map.insert(kMethod, request.method);
-    map.insert(kArgs, request.args);
-    return map;
+QByteArray requestFrame(const CallRequest& request, qsizetype maxFrameBytes) {
+    return encodeFrame(
+        [&request](QCborStreamWriter& writer) {
+            writer.startMap(4);
+            writer.append(kId);
+            writer.append(request.id);
+            writer.append(kModule);
+            writer.append(request.module);
+            writer.append(kMethod);
+            writer.append(request.method);
+            writer.append(kArgs);
+            QCborValue(request.args).toCbor(writer);
+            writer.endMap();
+        },
+        maxFrameBytes);
 }
 
 CallRequest decodeRequest(const QCborValue& item) {
@@ -82,21 +91,35 @@ CallRequest decodeRequest(const QCborValue& item) {
     return request;
 }
 
-QCborValue encodeReply(const CallReply& reply) {
-    QCborMap map;
-    map.insert(kId, reply.id);
-    map.insert(kOk, reply.ok);
-    map.insert(kResult, reply.result.isUndefined() ? QCborValue(nullptr) : reply.result);
-    map.insert(kRefs, reply.refs);
-    if (reply.ok) {
-        map.insert(kError, nullptr);
-    } else {
-        QCborMap error;
-        error.insert(kCode, reply.errorCode);
-        error.insert(kMessage, reply.errorMessage);
-        map.insert(kError, error);
-    }
-    return map;
+QByteArray replyFrame(const CallReply& reply, qsizetype maxFrameBytes) {
+    return encodeFrame(
+        [&reply](QCborStreamWriter& writer) {
+            writer.startMap(5);
+            writer.append(kId);
+            writer.append(reply.id);
+            writer.append(kOk);
+            writer.append(reply.ok);
+            writer.append(kResult);
+            if (reply.result.isUndefined())
+                writer.appendNull();
+            else
+                reply.result.toCbor(writer);
+            writer.append(kRefs);
+            QCborValue(reply.refs).toCbor(writer);
+            writer.append(kError);
+            if (reply.ok) {
+                writer.appendNull();
+            } else {
+                writer.startMap(2);
+                writer.append(kCode);
+                writer.append(reply.errorCode);
+                writer.append(kMessage);
+                writer.append(reply.errorMessage);
+                writer.endMap();
+            }
+            writer.endMap();
+        },
+        maxFrameBytes);
 }
 
 CallReply decodeReply(const QCborValue& item) {

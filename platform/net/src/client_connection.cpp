@@ -105,7 +105,7 @@ void ClientConnection::createState() {
 
 void ClientConnection::readFrames() {
     while (!m_closing && m_socket->bytesAvailable() > 0) {
-        m_reader.append(m_socket->read(kReadChunkBytes));
+        m_reader.readFrom(*m_socket, kReadChunkBytes);
         try {
             while (!m_closing) {
                 const std::optional<QCborValue> item = m_reader.next();
@@ -143,14 +143,14 @@ void ClientConnection::serve(const QCborValue& item) {
 void ClientConnection::send(const CallReply& reply) {
     QByteArray frame;
     try {
-        frame = encodeFrame(encodeReply(reply), m_config.options.maxFrameBytes);
+        frame = replyFrame(reply, m_config.options.maxFrameBytes);
     } catch (const Error& error) {
         qCWarning(lcNetServer) << "reply for" << m_peer << "refused:" << error.message();
-        frame = encodeFrame(encodeReply(
+        frame = replyFrame(
             refusal(reply.id,
                     Error(QStringLiteral("O resultado é grande demais para ser enviado (limite de %1 bytes).")
                               .arg(m_config.options.maxFrameBytes),
-                          error.code()))));
+                          error.code())));
     }
     m_socket->write(frame);
 }

@@ -2,6 +2,7 @@
 
 #include "csa/data/errors.h"
 
+#include <QBuffer>
 #include <QCborStreamReader>
 #include <QtEndian>
 
@@ -20,14 +21,24 @@ Error badFrame(const QString& detail) {
 
 } // namespace
 
-QByteArray encodeFrame(const QCborValue& item, qsizetype maxFrameBytes) {
-    const QByteArray payload = item.toCbor();
-    if (payload.size() > maxFrameBytes)
-        throw tooLarge(payload.size(), maxFrameBytes);
+QByteArray encodeFrame(const std::function<void(QCborStreamWriter&)>& writeItem, qsizetype maxFrameBytes) {
     QByteArray frame(kFrameHeaderBytes, Qt::Uninitialized);
-    qToBigEndian(quint32(payload.size()), frame.data());
-    frame += payload;
+    {
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly);
+        buffer.seek(kFrameHeaderBytes);
+        QCborStreamWriter writer(&buffer);
+        writeItem(writer);
+    }
+    const qsizetype payloadSize = frame.size() - kFrameHeaderBytes;
+    if (payloadSize > maxFrameBytes)
+        throw tooLarge(payloadSize, maxFrameBytes);
+    qToBigEndian(quint32(payloadSize), frame.data());
     return frame;
+}
+
+QByteArray encodeFrame(const QCborValue& item, qsizetype maxFrameBytes) {
+    return encodeFrame([&item](QCborStreamWriter& writer) { item.toCbor(writer); }, maxFrameBytes);
 }
 
 FrameReader::FrameReader(qsizetype maxFrameBytes)
@@ -41,6 +52,17 @@ void FrameReader::append(QByteArrayView bytes) {
     m_buffer.append(bytes.data(), bytes.size());
 }
 
+qint64 FrameReader::readFrom(QIODevice& device, qint64 maxBytes) {
+    const qint64 wanted = qMin(device.bytesAvailable(), maxBytes);
+    if (wanted <= 0)
+        return 0;
+    const qsizetype before = m_buffer.size();
+    m_buffer.resize(before + wanted);
+    const qint64 got = qMax<qint64>(0, device.read(m_buffer.data() + before, wanted));
+    m_buffer.resize(before + got);
+    return got;
+}
+
 std::optional<QCborValue> FrameReader::next() {
     if (bufferedBytes() < kFrameHeaderBytes)
         return std::nullopt;
@@ -50,8 +72,10 @@ std::optional<QCborValue> FrameReader::next() {
         throw tooLarge(length, m_maxFrameBytes);
     if (length == 0)
         throw badFrame(QStringLiteral("quadro vazio"));
-    if (bufferedBytes() < kFrameHeaderBytes + length)
+    if (bufferedBytes() < kFrameHeaderBytes + length) {
+        m_buffer.reserve(m_readPos + kFrameHeaderBytes + length); // one allocation for a large frame
         return std::nullopt;
+    }
 
     // The payload is parsed in place; the item copies whatever it keeps.
     const QByteArray payload = QByteArray::fromRawData(header + kFrameHeaderBytes, length);

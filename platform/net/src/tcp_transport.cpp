@@ -81,7 +81,7 @@ Error TcpTransport::Impl::callError(const QTcpSocket& failed) const {
 
 CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
     const QDeadlineTimer deadline(settings.timeoutMs);
-    socket->write(encodeFrame(encodeRequest(request), settings.maxFrameBytes));
+    socket->write(requestFrame(request, settings.maxFrameBytes));
     while (socket->bytesToWrite() > 0) {
         if (!socket->waitForBytesWritten(remainingMs(deadline)))
             throw callError(*socket);
@@ -96,7 +96,7 @@ CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
         }
         if (!socket->waitForReadyRead(remainingMs(deadline)))
             throw callError(*socket);
-        reader.append(socket->readAll());
+        reader.readFrom(*socket, socket->bytesAvailable());
     }
 }
 

@@ -18,7 +18,7 @@ QVariant overTheWire(const QVariant& value) {
     request.method = QStringLiteral("GetServPres");
     request.args.append(csa::encodeArgument(value));
     csa::FrameReader reader;
-    reader.append(csa::encodeFrame(csa::encodeRequest(request)));
+    reader.append(csa::requestFrame(request));
     const csa::CallRequest received = csa::decodeRequest(reader.next().value());
     return csa::decodeArgument(received.args.at(0));
 }
@@ -154,7 +154,9 @@ private Q_SLOTS:
             reply.errorCode = QStringLiteral("not_signed_on");
             reply.errorMessage = QStringLiteral("Sessão não iniciada.");
         }
-        const csa::CallReply back = csa::decodeReply(csa::encodeReply(reply));
+        csa::FrameReader reader;
+        reader.append(csa::replyFrame(reply));
+        const csa::CallReply back = csa::decodeReply(reader.next().value());
         QCOMPARE(back.id, reply.id);
         QCOMPARE(back.ok, ok);
         QCOMPARE(back.result, result);

@@ -1,6 +1,7 @@
 #include "csa/data/errors.h"
 #include "csa/net/frame.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QTest>
@@ -74,6 +75,24 @@ private Q_SLOTS:
         for (int n = 0; n < 5; ++n)
             QCOMPARE(items.at(n), sampleItem(n));
         QCOMPARE(reader.bufferedBytes(), 0);
+    }
+
+    void readsFromADeviceInBoundedPieces() {
+        QByteArray stream;
+        for (int n = 0; n < 3; ++n)
+            stream += csa::encodeFrame(sampleItem(n));
+        QBuffer device(&stream);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        FrameReader reader;
+        QList<QCborValue> items;
+        while (!device.atEnd()) {
+            const qint64 remaining = stream.size() - device.pos();
+            QCOMPARE(reader.readFrom(device, 10), qMin<qint64>(10, remaining));
+            while (const std::optional<QCborValue> item = reader.next())
+                items.append(*item);
+        }
+        QCOMPARE(items, (QList<QCborValue>{sampleItem(0), sampleItem(1), sampleItem(2)}));
+        QCOMPARE(reader.readFrom(device, 10), 0);
     }
 
     void incompleteFrameWaits() {

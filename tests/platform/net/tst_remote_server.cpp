@@ -282,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(serverHangsUpAfter(port, frameHeader(0x40000000)));                        // 1 GiB announced
         // A stranger may not send more than the small pre-sign-on limit.
         const csa::CallRequest big{1, kTestModule, QStringLiteral("Echo"), {QByteArray(100 * 1024, 'x')}};
-        QVERIFY(serverHangsUpAfter(port, csa::encodeFrame(csa::encodeRequest(big))));
+        QVERIFY(serverHangsUpAfter(port, csa::requestFrame(big)));
         // A map that is no request is answered, then the connection closes.
         QVERIFY(serverHangsUpAfter(port, csa::encodeFrame(QCborValue(QCborArray{1, 2}))));
 

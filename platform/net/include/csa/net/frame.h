@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCborStreamWriter>
 #include <QCborValue>
+#include <QIODevice>
+
+#include <functional>
 #include <optional>
 
 namespace csa {
@@ -15,7 +19,10 @@ inline constexpr qsizetype kFrameHeaderBytes = 4;
 inline constexpr char kFrameTooLarge[] = "frame_too_large";
 inline constexpr char kBadFrame[] = "bad_frame";
 
-// The frame of one item; throws csa::Error (kFrameTooLarge) when the item exceeds maxFrameBytes.
+// The frame of the one item that `writeItem` writes, streamed straight into the frame's bytes; throws
+// csa::Error (kFrameTooLarge) when the item exceeds maxFrameBytes.
+QByteArray encodeFrame(const std::function<void(QCborStreamWriter&)>& writeItem,
+                       qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
 QByteArray encodeFrame(const QCborValue& item, qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
 
 // Cuts a byte stream into items. Bytes arrive in any pieces: partial frames wait for the rest, several
@@ -29,6 +36,8 @@ public:
     qsizetype maxFrameBytes() const { return m_maxFrameBytes; }
 
     void append(QByteArrayView bytes);
+    // Reads up to maxBytes of what the device has straight into the buffer; returns the bytes read.
+    qint64 readFrom(QIODevice& device, qint64 maxBytes);
 
     // The next complete item, or nothing while more bytes are needed. Throws csa::Error with kBadFrame
     // (empty frame, malformed CBOR, bytes after the item) or kFrameTooLarge; the stream is then unusable.
