@@ -40,7 +40,13 @@ HostOptions parseHostOptions(const QStringList& arguments) {
                                           QStringLiteral("DIR"));
     const QCommandLineOption openScreen(QStringLiteral("open-screen"),
                                         QStringLiteral("Abre a tela logo após a entrada."));
-    parser.addOptions({server, port, operatorCode, passwordFile, generalDatabase, moduleFolder, openScreen});
+    const QCommandLineOption tls(QStringLiteral("tls"),
+                                 QStringLiteral("Conexão segura (TLS) com o servidor."));
+    const QCommandLineOption tlsCaFile(
+        QStringLiteral("tls-ca"), QStringLiteral("Arquivo PEM das autoridades confiáveis (implica --tls)."),
+        QStringLiteral("FILE"));
+    parser.addOptions({server, port, operatorCode, passwordFile, generalDatabase, moduleFolder, openScreen,
+                       tls, tlsCaFile});
 
     if (!parser.parse(arguments))
         throw Error(parser.errorText());
@@ -61,6 +67,8 @@ HostOptions parseHostOptions(const QStringList& arguments) {
     options.generalDatabase = parser.value(generalDatabase);
     options.moduleFolder = parser.value(moduleFolder);
     options.openScreen = parser.isSet(openScreen);
+    options.tlsCaFile = parser.value(tlsCaFile);
+    options.tls = parser.isSet(tls) || !options.tlsCaFile.isEmpty();
     return options;
 }
 

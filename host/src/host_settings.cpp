@@ -13,6 +13,8 @@ namespace {
 const QString kOperatorKey = QStringLiteral("SignOn/operator");
 const QString kServerKey = QStringLiteral("SignOn/server");
 const QString kPortKey = QStringLiteral("SignOn/port");
+const QString kTlsKey = QStringLiteral("SignOn/tls");
+const QString kTlsCaFileKey = QStringLiteral("SignOn/tlsCaFile");
 const QString kModuleFolderKey = QStringLiteral("Module/folder");
 
 quint16 settingsPort(const QSettings& settings, quint16 fallback) {
@@ -37,6 +39,9 @@ SignOnValues signOnValues(const HostOptions& options, const QSettings& settings)
     values.host =
         !options.server.isEmpty() ? options.server : settings.value(kServerKey, defaults.host).toString();
     values.port = options.port.value_or(settingsPort(settings, defaults.port));
+    values.tlsCaFile =
+        !options.tlsCaFile.isEmpty() ? options.tlsCaFile : settings.value(kTlsCaFileKey).toString();
+    values.useTls = options.tls || settings.value(kTlsKey, false).toBool() || !values.tlsCaFile.isEmpty();
     return values;
 }
 

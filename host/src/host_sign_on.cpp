@@ -20,6 +20,8 @@ void signOnToServer(const SignOnValues& values, const QString& password) {
     Session& session = currentSession();
     session.host = values.host;
     session.port = values.port;
+    session.useTls = values.useTls;
+    session.tlsCaFile = values.tlsCaFile;
     session.operatorCode.clear();
     session.token.clear();
     const BusyScope busy(nullptr, BusyReading);

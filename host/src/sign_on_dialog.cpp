@@ -26,6 +26,7 @@ QLineEdit* lineEdit(const char* objectName, QWidget* parent) {
 
 SignOnDialog::SignOnDialog(const SignOnValues& initial, QSettings& settings, QWidget* parent)
     : QDialog(parent)
+    , m_initial(initial)
     , m_settings(settings) {
     setObjectName(QStringLiteral("dlgEntrada"));
     setWindowTitle(QStringLiteral("CSA - Entrada"));
@@ -76,7 +77,11 @@ void SignOnDialog::createControls() {
 }
 
 SignOnValues SignOnDialog::values() const {
-    return {m_operator->text().trimmed(), m_server->text().trimmed(), quint16(m_port->value())};
+    SignOnValues typed = m_initial;
+    typed.operatorCode = m_operator->text().trimmed();
+    typed.host = m_server->text().trimmed();
+    typed.port = quint16(m_port->value());
+    return typed;
 }
 
 void SignOnDialog::focusFirstEmpty() {

@@ -35,7 +35,7 @@ private Q_SLOTS:
              QStringLiteral("7460"), QStringLiteral("--operator"), QStringLiteral(" ANA "),
              QStringLiteral("--password-file"), QStringLiteral("/tmp/senha"), QStringLiteral("--general-db"),
              QStringLiteral("/tmp/geral.sqlite"), QStringLiteral("--module-dir"),
-             QStringLiteral("/opt/csa/lib"), QStringLiteral("--open-screen")}));
+             QStringLiteral("/opt/csa/lib"), QStringLiteral("--open-screen"), QStringLiteral("--tls")}));
         QCOMPARE(options.server, QStringLiteral("srv.exemplo"));
         QCOMPARE(options.port, std::optional<quint16>(7460));
         QCOMPARE(options.operatorCode, QStringLiteral("ANA"));
@@ -43,11 +43,13 @@ private Q_SLOTS:
         QCOMPARE(options.generalDatabase, QStringLiteral("/tmp/geral.sqlite"));
         QCOMPARE(options.moduleFolder, QStringLiteral("/opt/csa/lib"));
         QVERIFY(options.openScreen);
+        QVERIFY(options.tls);
 
         const HostOptions none = parseHostOptions(programWith({}));
         QVERIFY(none.server.isEmpty());
         QVERIFY(!none.port);
         QVERIFY(!none.openScreen);
+        QVERIFY(!none.tls);
     }
 
     void badOptionsAreRefused_data() {
@@ -103,6 +105,48 @@ private Q_SLOTS:
         const SignOnValues values =
             csa::host::signOnValues(parseHostOptions(programWith(arguments)), *m_settings);
         QCOMPARE(values, (SignOnValues{operatorCode, host, quint16(port)}));
+    }
+
+    void tlsFromSettingsOrOptions_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("tlsSetting");
+        QTest::addColumn<QString>("caSetting");
+        QTest::addColumn<bool>("useTls");
+        QTest::addColumn<QString>("caFile");
+        QTest::newRow("off by default") << QStringList{} << ""
+                                        << "" << false << "";
+        QTest::newRow("setting") << QStringList{} << "true"
+                                 << "" << true << "";
+        QTest::newRow("option") << QStringList{"--tls"} << "false"
+                                << "" << true << "";
+        QTest::newRow("authority file setting implies tls") << QStringList{} << ""
+                                                            << "/etc/csa/ca.pem" << true << "/etc/csa/ca.pem";
+        QTest::newRow("authority file option over setting") << QStringList{"--tls-ca", "/tmp/ca.pem"} << ""
+                                                            << "/etc/csa/ca.pem" << true << "/tmp/ca.pem";
+    }
+
+    void tlsFromSettingsOrOptions() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, tlsSetting);
+        QFETCH(QString, caSetting);
+        QFETCH(bool, useTls);
+        QFETCH(QString, caFile);
+        if (!tlsSetting.isEmpty())
+            m_settings->setValue(QStringLiteral("SignOn/tls"), tlsSetting);
+        if (!caSetting.isEmpty())
+            m_settings->setValue(QStringLiteral("SignOn/tlsCaFile"), caSetting);
+        const SignOnValues values =
+            csa::host::signOnValues(parseHostOptions(programWith(arguments)), *m_settings);
+        QCOMPARE(values.useTls, useTls);
+        QCOMPARE(values.tlsCaFile, caFile);
+    }
+
+    void savingKeepsOperatorServerAndPortOnly() {
+        csa::host::saveSignOnValues(*m_settings, {QStringLiteral("ANA"), QStringLiteral("srv"), 7001, true,
+                                                  QStringLiteral("/tmp/ca.pem")});
+        QCOMPARE(m_settings->allKeys(),
+                 (QStringList{QStringLiteral("SignOn/operator"), QStringLiteral("SignOn/port"),
+                              QStringLiteral("SignOn/server")}));
     }
 
     void aBadPortInTheSettingsFallsBackToTheDefault() {

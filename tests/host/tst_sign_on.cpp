@@ -158,6 +158,23 @@ private Q_SLOTS:
         dialog.reject();
     }
 
+    void theTlsChoiceReachesTheConnection() {
+        QSettings settings(m_settingsFile, QSettings::IniFormat);
+        SignOnValues initial{kOperator, QStringLiteral("127.0.0.1"), m_server.port()};
+        initial.useTls = true;
+        SignOnDialog dialog(initial, settings);
+        dialog.show();
+        QTest::keyClicks(edit(dialog, "edtSenha"), kPassword);
+        clickSignOn(dialog);
+        // The loopback server speaks plain TCP: the handshake fails before any password is sent.
+        QCOMPARE(m_prompts.texts(PromptKind::Error).size(), 1);
+        QVERIFY(csa::currentSession().useTls);
+        QVERIFY(csa::currentSession().token.isEmpty());
+        QCOMPARE(m_server.authenticator->passwords().size(), m_passwordsBefore);
+        QVERIFY(dialog.isVisible());
+        dialog.reject();
+    }
+
     void emptyFieldsAreAskedForBeforeAnyCall_data() {
         QTest::addColumn<QString>("operatorCode");
         QTest::addColumn<QString>("password");

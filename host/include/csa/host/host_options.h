@@ -15,6 +15,8 @@ struct HostOptions {
     QString generalDatabase;     // --general-db FILE: SQLite file of the general database
     QString moduleFolder;        // --module-dir DIR
     bool openScreen = false;     // --open-screen: open the screen right after the sign-on
+    bool tls = false;            // --tls: connect to the server over TLS
+    QString tlsCaFile;           // --tls-ca FILE: PEM file of the trusted authorities (implies --tls)
 };
 
 // Parses the program's arguments (the first one is the program). Prints the help or the version and ends

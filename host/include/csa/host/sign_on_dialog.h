@@ -22,7 +22,7 @@ public:
     SignOnDialog(const SignOnValues& initial, QSettings& settings, QWidget* parent = nullptr);
     ~SignOnDialog() override;
 
-    SignOnValues values() const;
+    SignOnValues values() const; // the typed values, with the TLS choice it was given
 
     void accept() override;
 
@@ -31,6 +31,7 @@ private:
     void focusFirstEmpty();
     bool checkFilled();
 
+    SignOnValues m_initial;
     QSettings& m_settings;
     QLineEdit* m_operator = nullptr;
     QLineEdit* m_password = nullptr;
