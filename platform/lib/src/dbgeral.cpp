@@ -116,6 +116,10 @@ void useConnection(const QString& name) {
     activeConnection() = name.isEmpty() ? QString::fromLatin1(connectionName) : name;
 }
 
+void useConnection(const QSqlDatabase& db) {
+    useConnection(db.connectionName());
+}
+
 QSqlDatabase database() {
     QSqlDatabase db = QSqlDatabase::database(activeConnection(), false);
     if (!db.isOpen())

@@ -5,6 +5,20 @@
 namespace csa {
 namespace {
 
+// The answer among `buttons` that means the same as `answer` (Yes and Ok agree, No and Cancel agree).
+Answer fitted(Answer answer, Buttons buttons) {
+    const bool affirmative = answer == Answer::Yes || answer == Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+        return affirmative ? Answer::Yes : Answer::No;
+    case Buttons::OkCancel:
+        return affirmative ? Answer::Ok : Answer::Cancel;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
+}
+
 // Without an installed prompter: prompts go to the log, questions get the cautious answer.
 class LogPrompter : public Prompter {
 public:
@@ -56,7 +70,7 @@ void RecordingPrompter::warning(const QString& text) {
 Answer RecordingPrompter::question(const QString& text, Buttons buttons) {
     record(PromptKind::Question, text, buttons);
     if (m_script.empty())
-        return m_default;
+        return fitted(m_default, buttons);
     const Answer answer = m_script.front();
     m_script.pop_front();
     return answer;

@@ -48,10 +48,13 @@ void TestPrompts::scriptedAnswersThenDefault() {
     QCOMPARE(prompter().question(QStringLiteral("3"), Buttons::OkCancel), Answer::Cancel);
     QCOMPARE(prompts.pendingAnswers(), 0);
     QCOMPARE(prompter().question(QStringLiteral("4"), Buttons::YesNo), Answer::Yes);
+    QCOMPARE(prompter().question(QStringLiteral("5"), Buttons::OkCancel), Answer::Ok);
     prompts.setDefaultAnswer(Answer::No);
-    QCOMPARE(prompter().question(QStringLiteral("5"), Buttons::YesNo), Answer::No);
+    QCOMPARE(prompter().question(QStringLiteral("6"), Buttons::YesNo), Answer::No);
+    QCOMPARE(prompter().question(QStringLiteral("7"), Buttons::OkCancel), Answer::Cancel);
+    QCOMPARE(prompter().question(QStringLiteral("8"), Buttons::Ok), Answer::Ok);
     prompter().information(QStringLiteral("no answer consumed"));
-    QCOMPARE(prompts.texts(PromptKind::Question), QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(prompts.texts(PromptKind::Question), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
 void TestPrompts::installsAndRestores() {

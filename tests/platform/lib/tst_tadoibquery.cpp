@@ -389,6 +389,22 @@ void TestTADOIBQuery::closedDatabase() {
     dbgeral::useConnection(QString());
     qry.Open();
     QCOMPARE(qry.field(QStringLiteral("N")).asInteger(), qint64(1));
+
+    // Pointed at a connection made by the caller.
+    QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("memory"));
+    memory.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(memory.open());
+    execAll(memory,
+            {QStringLiteral("CREATE TABLE T (A TEXT)"), QStringLiteral("INSERT INTO T VALUES ('m')")});
+    dbgeral::useConnection(memory);
+    TADOIBQuery other(QStringLiteral("other"));
+    other.setSQL(QStringLiteral("SELECT A FROM T"));
+    other.Open();
+    QCOMPARE(other.field(QStringLiteral("A")).asString(), QStringLiteral("m"));
+    dbgeral::useConnection(QString());
+    memory.close();
+    memory = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("memory"));
 }
 
 void TestTADOIBQuery::openRefusals() {

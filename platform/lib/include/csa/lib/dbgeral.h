@@ -34,6 +34,7 @@ void open(const Settings& settings);
 // Points dtmDBGeral at an open connection made elsewhere (tests, tools); an empty name restores the
 // connection that open() makes.
 void useConnection(const QString& connectionName);
+void useConnection(const QSqlDatabase& db);
 
 // The connection queries run on; throws csa::Error when it is not open.
 QSqlDatabase database();

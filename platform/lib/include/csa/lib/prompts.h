@@ -52,7 +52,9 @@ public:
 
     void scriptAnswers(std::initializer_list<Answer> answers); // appended to the queue
     int pendingAnswers() const;
-    void setDefaultAnswer(Answer answer); // when the queue is empty; Yes/Ok by default
+    // When the queue is empty: the default, in the terms of the question's buttons (Yes and Ok agree, No
+    // and Cancel agree). Yes by default.
+    void setDefaultAnswer(Answer answer);
 
     const QList<Entry>& entries() const;
     QStringList texts() const;                // every text in order
