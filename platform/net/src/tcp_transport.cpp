@@ -72,9 +72,9 @@ Error TcpTransport::Impl::connectError(const QTcpSocket& failed) const {
 
 Error TcpTransport::Impl::callError(const QTcpSocket& failed) const {
     if (failed.error() == QAbstractSocket::SocketTimeoutError)
-        return Error(
-            QStringLiteral("O servidor %1 não respondeu em %2 s.").arg(peer).arg(settings.timeoutMs / 1000.0),
-            QString::fromLatin1(kTimedOut));
+        return Error(QStringLiteral("O servidor %1 não respondeu em %2 s.")
+                         .arg(peer, QLocale().toString(settings.timeoutMs / 1000.0)),
+                     QString::fromLatin1(kTimedOut));
     return Error(QStringLiteral("Conexão com o servidor %1 perdida (%2).").arg(peer, failed.errorString()),
                  QString::fromLatin1(kConnectionFailed));
 }

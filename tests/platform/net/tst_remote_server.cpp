@@ -331,7 +331,7 @@ private Q_SLOTS:
         net.setTimeoutMs(200);
         QCborArray args;
         const QString message = errorMessageOf([&] { net.call(QStringLiteral("Wait"), args); });
-        QVERIFY2(message.contains(QStringLiteral("não respondeu")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("não respondeu em 0,2 s.")), qPrintable(message));
         QVERIFY(!net.isConnected());
         release.release();
 
