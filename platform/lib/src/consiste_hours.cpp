@@ -1,6 +1,8 @@
 #include "csa/data/errors.h"
 #include "csa/lib/consiste.h"
 
+#include <algorithm>
+
 namespace csa::Consiste {
 namespace {
 

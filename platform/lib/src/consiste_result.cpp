@@ -4,6 +4,7 @@
 #include "csa/net/call.h"
 
 #include <QCborArray>
+#include <algorithm>
 
 namespace csa::Consiste {
 namespace {
