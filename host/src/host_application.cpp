@@ -23,6 +23,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHost, "csa.host")
 
+// The program is ending: an unreachable server must not hold it up for long.
+constexpr int kSignOffTimeoutMs = 5000;
+
 bool signOn(const HostOptions& options, QSettings& settings) {
     const SignOnValues initial = signOnValues(options, settings);
     if (options.passwordFile.isEmpty())
@@ -39,7 +42,7 @@ bool signOn(const HostOptions& options, QSettings& settings) {
 
 void signOffQuietly() {
     try {
-        csa::signOff();
+        csa::signOff(kSignOffTimeoutMs);
     } catch (const Error& error) {
         qCInfo(lcHost).noquote() << "sign-off failed:" << error.message();
     }
