@@ -5,7 +5,6 @@
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QIODevice>
-
 #include <functional>
 #include <optional>
 
