@@ -1,0 +1,137 @@
+#include "csa/contracts/layouts.h"
+#include "csa/data/datetime.h"
+#include "csa/methods/methods.h"
+#include "csa/methods/server_connection.h"
+#include "csa_texts.h"
+#include "method_args.h"
+#include "packet_rows.h"
+#include "service_filter.h"
+#include "service_joins.h"
+#include "stored_values.h"
+
+namespace csa::methods {
+
+// Every report covers the CSAs of the filter exactly as the service list does (reportFilter).
+
+namespace {
+
+// The contracted service (its contract code) and the description of each CSA.
+const QString kServiceAndDescription = QStringLiteral(
+    " LEFT JOIN SERVPROPKOV K ON K.NRPROPOSKOV = S.NRPROPOSKOV AND K.NRVERPROPKOV = S.NRVERPROPKOV"
+    " AND K.NRSEQAGESERV = S.NRSEQAGESERV AND K.NRSERVCONT = S.NRSERVCONT"
+    " LEFT JOIN DESCSERVPREST D ON D.CDEMPRESA = S.CDEMPRESA AND D.CDFUNC = S.CDFUNC"
+    " AND D.CDCLIENTE = S.CDCLIENTE AND D.DTSERVPREST = S.DTSERVPREST AND D.NRSERVPREST = S.NRSERVPREST");
+
+// The day total of the four shift times whose fields are named, read from the row's columns.
+Composer shiftsOf(const FieldDefs& fields, const char* entry1, const char* exit1, const char* entry2,
+                  const char* exit2) {
+    return [e1 = fieldIndex(fields, entry1), x1 = fieldIndex(fields, exit1), e2 = fieldIndex(fields, entry2),
+            x2 = fieldIndex(fields, exit2)](const QSqlQuery& row) {
+        return shiftsText(storedDateTime(row.value(e1)), storedDateTime(row.value(x1)),
+                          storedDateTime(row.value(e2)), storedDateTime(row.value(x2)));
+    };
+}
+
+Composer billedShifts(const FieldDefs& fields) {
+    return shiftsOf(fields, "DTHRENTR1FAT", "DTHRSAID1FAT", "DTHRENTR2FAT", "DTHRSAID2FAT");
+}
+
+Composer servedShifts(const FieldDefs& fields) {
+    return shiftsOf(fields, "DTHRENTR1TUR", "DTHRSAID1TUR", "DTHRENTR2TUR", "DTHRSAID2TUR");
+}
+
+QCborValue reportPacket(CallContext& ctx, QCborArray& args, const FieldDefs& fields, const QString& select,
+                        const QString& joins, const QString& order, const QList<Composer>& composers = {}) {
+    const ServiceFilter filter = reportFilter(MethodArgs(ctx, args, 6));
+    QSqlQuery query =
+        selectRows(ctx.state<ServerConnection>().db(),
+                   select + serviceJoins() + joins + filter.whereClause() + order, filter.values());
+    return resultOf(packetFromQuery(query, fields, composers));
+}
+
+} // namespace
+
+// Billing order: by client, date and employee; the day totals are computed from the full date-times.
+QCborValue GetOrdFatu(CallContext& ctx, QCborArray& args) {
+    const FieldDefs& fields = layouts::cdsOrdFatu();
+    static const QList<Composer> composers = [&fields] {
+        QList<Composer> list(fields.size());
+        list[fieldIndex(fields, "TOTDIA")] = billedShifts(fields);
+        list[fieldIndex(fields, "TOTDIATUR")] = servedShifts(fields);
+        return list;
+    }();
+    return reportPacket(
+        ctx, args, fields,
+        QStringLiteral(
+            "SELECT COALESCE(S.NMINTCLIENTE, I.NMINTECLIE), S.DTSERVPREST, K.CDSERVCONT, S.DSREFERENCIA,"
+            " S.DTHRENTR1FAT, S.DTHRSAID1FAT, S.DTHRENTR2FAT, S.DTHRSAID2FAT, C.NMFANTCLIE, F.NMFUNC,"
+            " D.DSSERVPREST, T.NMTIPOSERV, NULL, S.DTHRENTR1TUR, S.DTHRSAID1TUR, S.DTHRENTR2TUR,"
+            " S.DTHRSAID2TUR, NULL"),
+        kServiceAndDescription,
+        QStringLiteral(
+            " ORDER BY C.NMFANTCLIE, S.CDCLIENTE, S.DTSERVPREST, F.NMFUNC, S.CDFUNC, S.NRSERVPREST"),
+        composers);
+}
+
+// Worked hours: CHAVE is client, employee, date (yyyyMMdd) and number joined by "/", the order of the rows.
+QCborValue GetHrTrab(CallContext& ctx, QCborArray& args) {
+    const FieldDefs& fields = layouts::cdsHrTrab();
+    // Columns after the fields: the CSA's number and its proposal.
+    static const int numberColumn = int(fields.size());
+    static const QList<Composer> composers = [&fields] {
+        QList<Composer> list(fields.size());
+        list[fieldIndex(fields, "CHAVE")] = [client = fieldIndex(fields, "CDCLIENTE"),
+                                             employee = fieldIndex(fields, "CDFUNC"),
+                                             date = fieldIndex(fields, "DTSERVPREST")](const QSqlQuery& row) {
+            return QStringList{row.value(client).toString(), row.value(employee).toString(),
+                               storedDateTime(row.value(date)).toString(QStringLiteral("yyyyMMdd")),
+                               row.value(numberColumn).toString()}
+                .join(QLatin1Char('/'));
+        };
+        list[fieldIndex(fields, "TOTDIAFAT")] = billedShifts(fields);
+        list[fieldIndex(fields, "TOTDIATUR")] = servedShifts(fields);
+        list[fieldIndex(fields, "NRPROPOSTA")] = [](const QSqlQuery& row) {
+            return proposalText(row.value(numberColumn + 1).toString(),
+                                row.value(numberColumn + 2).toString());
+        };
+        return list;
+    }();
+    return reportPacket(
+        ctx, args, fields,
+        QStringLiteral(
+            "SELECT NULL, S.CDCLIENTE, S.CDFUNC, S.DTSERVPREST, S.DTHRENTR1FAT, S.DTHRSAID1FAT,"
+            " S.DTHRENTR2FAT, S.DTHRSAID2FAT, S.DTHRENTR1TUR, S.DTHRSAID1TUR, S.DTHRENTR2TUR,"
+            " S.DTHRSAID2TUR, C.NMFANTCLIE, F.NMFUNC, NULL, NULL, L.NMFANTLUSO, T.NMTIPOSERV, NULL,"
+            " S.NRSERVPREST, S.NRPROPOSKOV, S.NRVERPROPKOV"),
+        QString(), QStringLiteral(" ORDER BY S.CDCLIENTE, S.CDFUNC, S.DTSERVPREST, S.NRSERVPREST"),
+        composers);
+}
+
+QCborValue GetRelServPres(CallContext& ctx, QCborArray& args) {
+    return reportPacket(ctx, args, layouts::cdsRelServPres(),
+                        QStringLiteral("SELECT S.DTSERVPREST, C.NMFANTCLIE, F.NMFUNC"), QString(),
+                        serviceOrder());
+}
+
+// The period of the filter: its dates, and where a side is open, the first or last service date of the
+// CSAs it covers (empty when it covers none).
+QCborValue GetPeriodo(CallContext& ctx, QCborArray& args) {
+    const ServiceFilter filter = reportFilter(MethodArgs(ctx, args, 6));
+    QSqlQuery query =
+        selectRows(ctx.state<ServerConnection>().db(),
+                   QStringLiteral("SELECT MIN(S.DTSERVPREST), MAX(S.DTSERVPREST) FROM SERVPREST S") +
+                       filter.whereClause(),
+                   filter.values());
+    query.next();
+    const auto side = [&query](const QDate& given, int column) {
+        return given.isValid() ? wallClock(given) : storedDateTime(query.value(column));
+    };
+    PacketWriter writer(layouts::cdsPeriodo());
+    writer.beginRow();
+    writer.addDateTime(side(filter.from, 0));
+    writer.addDateTime(side(filter.to, 1));
+    writer.endRow();
+    return resultOf(writer.finish());
+}
+
+} // namespace csa::methods

@@ -1,0 +1,128 @@
+#include "csa/contracts/layouts.h"
+#include "csa/methods/methods.h"
+#include "csa/methods/server_connection.h"
+#include "csa_texts.h"
+#include "method_args.h"
+#include "packet_rows.h"
+#include "service_filter.h"
+#include "service_joins.h"
+#include "stored_values.h"
+
+#include <array>
+
+namespace csa::methods {
+
+namespace {
+
+// The fields of cdsServPres, in order, with the column that fills each; the three texts that the server
+// composes have none: they are selected as NULL and written by their composers.
+struct ListColumn {
+    const char* field;
+    const char* expression;
+};
+
+constexpr std::array<ListColumn, 47> kListColumns{{
+    {"DTSERVPREST", "S.DTSERVPREST"},
+    {"DTHRENTR1TUR", "S.DTHRENTR1TUR"},
+    {"DTHRSAID1TUR", "S.DTHRSAID1TUR"},
+    {"DTHRENTR2TUR", "S.DTHRENTR2TUR"},
+    {"DTHRSAID2TUR", "S.DTHRSAID2TUR"},
+    {"DTHRENTR1FAT", "S.DTHRENTR1FAT"},
+    {"DTHRSAID1FAT", "S.DTHRSAID1FAT"},
+    {"DTHRENTR2FAT", "S.DTHRENTR2FAT"},
+    {"DTHRSAID2FAT", "S.DTHRSAID2FAT"},
+    {"DTINCLUSAOCSA", "S.DTINCLUSAOCSA"},
+    {"CDOPERINCLCSA", "S.CDOPERINCLCSA"},
+    {"CDFUNC", "S.CDFUNC"},
+    {"NMFUNC", "F.NMFUNC"},
+    {"NRINSJURCLIE", "C.NRINSJURCLIE"},
+    {"NMFANTCLIE", "C.NMFANTCLIE"},
+    {"IDTPIJURCLIE", "C.IDTPIJURCLIE"},
+    {"DSREFERENCIA", "S.DSREFERENCIA"},
+    {"NRPROPOSKOV", "S.NRPROPOSKOV"},
+    {"NMPROJETO", "P.NMPROJETO"},
+    {"NRVERPROPKOV", "S.NRVERPROPKOV"},
+    {"NRLICENCAUSO", "S.NRLICENCAUSO"},
+    {"NMFANTLUSO", "L.NMFANTLUSO"},
+    {"CDINTECLIE", "S.CDINTECLIE"},
+    {"NMINTCLIENTE", "COALESCE(S.NMINTCLIENTE, I.NMINTECLIE)"},
+    {"CDTIPOSERV", "S.CDTIPOSERV"},
+    {"NMTIPOSERV", "T.NMTIPOSERV"},
+    {"CDCLIENTE", "S.CDCLIENTE"},
+    {"CDEMPRESA", "S.CDEMPRESA"},
+    {"NRSEQAGESERV", "S.NRSEQAGESERV"},
+    {"NRSERVCONT", "S.NRSERVCONT"},
+    {"NRSEQUCHT", "S.NRSEQUCHT"},
+    {"IDSITSERVPREST", "S.IDSITSERVPREST"},
+    {"CDPROJETO", "S.CDPROJETO"},
+    {"NRBASELINEPR", "S.NRBASELINEPR"},
+    {"CDFILIAL", "S.CDFILIAL"},
+    {"PROPOSTA", nullptr},
+    {"DSREFEPROPOSKOV", "V.DSREFEPROPOSKOV"},
+    {"QTHRAPROFATU", "S.QTHRAPROFATU"},
+    {"QTHRAPRCOMIS", "S.QTHRAPRCOMIS"},
+    {"QTHREXTRSERV", "S.QTHREXTRSERV"},
+    {"NRSERVPREST", "S.NRSERVPREST"},
+    {"DTINCLUSAO", nullptr},
+    {"DTAUDITORIA", nullptr},
+    {"IDRESUAUDITCSA", "S.IDRESUAUDITCSA"},
+    {"DSOBSAUDITCSA", "S.DSOBSAUDITCSA"},
+    {"CDOPERAUDITCSA", "S.CDOPERAUDITCSA"},
+    {"DTHRAUDITCSA", "S.DTHRAUDITCSA"},
+}};
+
+struct ListQuery {
+    QString select;
+    QList<Composer> composers;
+};
+
+ListQuery makeListQuery() {
+    const FieldDefs& fields = layouts::cdsServPres();
+    if (fields.size() != qsizetype(kListColumns.size()))
+        throw Error(QStringLiteral("Lista de serviços incompatível com cdsServPres."));
+    QStringList expressions;
+    for (int i = 0; i < fields.size(); ++i) {
+        const ListColumn& column = kListColumns[std::size_t(i)];
+        if (fields[i].name != QLatin1String(column.field))
+            throw Error(QStringLiteral("Lista de serviços incompatível com cdsServPres: %1.")
+                            .arg(QLatin1String(column.field)));
+        expressions.append(column.expression ? QString::fromLatin1(column.expression)
+                                             : QStringLiteral("NULL"));
+    }
+    ListQuery list;
+    list.select = QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", "));
+    list.composers.resize(fields.size());
+    list.composers[fieldIndex(fields, "PROPOSTA")] =
+        [number = fieldIndex(fields, "NRPROPOSKOV"),
+         version = fieldIndex(fields, "NRVERPROPKOV")](const QSqlQuery& row) {
+            return proposalText(row.value(number).toString(), row.value(version).toString());
+        };
+    const auto stamp = [](int at, int by) {
+        return [at, by](const QSqlQuery& row) {
+            return stampText(storedDateTime(row.value(at)), row.value(by).toString());
+        };
+    };
+    list.composers[fieldIndex(fields, "DTINCLUSAO")] =
+        stamp(fieldIndex(fields, "DTINCLUSAOCSA"), fieldIndex(fields, "CDOPERINCLCSA"));
+    list.composers[fieldIndex(fields, "DTAUDITORIA")] =
+        stamp(fieldIndex(fields, "DTHRAUDITCSA"), fieldIndex(fields, "CDOPERAUDITCSA"));
+    return list;
+}
+
+const ListQuery& listQuery() {
+    static const ListQuery list = makeListQuery();
+    return list;
+}
+
+} // namespace
+
+QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
+    const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));
+    const ListQuery& list = listQuery();
+    QSqlQuery query =
+        selectRows(ctx.state<ServerConnection>().db(),
+                   list.select + serviceJoins() + filter.whereClause() + serviceOrder(), filter.values());
+    return resultOf(packetFromQuery(query, layouts::cdsServPres(), list.composers));
+}
+
+} // namespace csa::methods

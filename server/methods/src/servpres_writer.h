@@ -1,0 +1,44 @@
+#pragma once
+
+#include "changed_rows.h"
+#include "csa_key.h"
+#include "reference_checks.h"
+#include "write_support.h"
+
+#include <QDateTime>
+#include <optional>
+
+namespace csa::methods {
+
+// Applies the rows of the change packets of SetServPres inside the caller's transaction. Every row is
+// matched against the CSA as stored: a CSA that is gone, or whose stored values differ from the values the
+// packet read, was changed by someone else and the row is refused (csa::Error "conflict"). Rules and
+// rights refuse with csa::Error "refused". The caller rolls back on any refusal.
+class ServPresWriter {
+public:
+    ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now);
+
+    // A row of the change packet of cdsServPres.
+    void apply(const ChangedRow& row);
+    // A row of the change packet of cdsDescServPres (servpres_description.cpp).
+    void applyDescription(const ChangedRow& row);
+
+private:
+    void insert(const ChangedRow& row);
+    void modify(const ChangedRow& row);
+    void remove(const ChangedRow& row);
+
+    CsaValues lockStored(const CsaKey& key) const;
+    void checkUnchanged(const ChangedRow& row, const CsaValues& stored) const;
+    void applyAudit(CsaValues& values, const QString& previousAuditor);
+    QString nextNumber(const CsaKey& key) const;
+    void markChanged(const CsaKey& key) const;
+    CsaKey descriptionTarget(const ChangedRow& row) const;
+
+    QSqlDatabase m_db;
+    OperatorRights& m_rights;
+    QDateTime m_now;
+    QList<CsaKey> m_written; // CSAs inserted or modified by this packet
+};
+
+} // namespace csa::methods

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "csa/serverdb/database_settings.h"
+
+#include <QHostAddress>
+#include <QProcessEnvironment>
+
+class QSettings;
+
+namespace csa::service {
+
+inline constexpr quint16 kDefaultPort = 7450;
+
+// How csa-server serves: where it listens, how long a session lasts, the optional TLS files and the
+// database.
+struct ServiceSettings {
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = kDefaultPort;
+    qint64 sessionLifetimeSeconds = 12 * 3600;
+    int maxConnections = 1000;
+    int signOnFailureDelayMs = 1000;
+    QString tlsCertificateFile;
+    QString tlsPrivateKeyFile;
+    serverdb::DatabaseSettings database;
+};
+
+// Reads the [server] group (address, port, session_hours, max_connections, tls_certificate,
+// tls_private_key) and the [database] group, then lets the environment override (CSA_SERVER_ADDRESS,
+// CSA_SERVER_PORT and the database's own variables). Throws csa::Error for a value that does not parse.
+ServiceSettings
+readServiceSettings(const QSettings& settings,
+                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+
+} // namespace csa::service

@@ -1,0 +1,50 @@
+#include "csa/service/service_settings.h"
+
+#include "csa/data/errors.h"
+
+#include <QSettings>
+
+namespace csa::service {
+
+namespace {
+
+QString setting(const QSettings& settings, const QProcessEnvironment& env, const QString& key,
+                const QString& variable) {
+    if (!variable.isEmpty() && env.contains(variable))
+        return env.value(variable);
+    return settings.value(QStringLiteral("server/") + key).toString();
+}
+
+int positiveNumber(const QString& text, const QString& what, int maximum) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value <= 0 || value > maximum)
+        throw Error(QStringLiteral("Configuração inválida do servidor: %1 = \"%2\".").arg(what, text));
+    return value;
+}
+
+} // namespace
+
+ServiceSettings readServiceSettings(const QSettings& settings, const QProcessEnvironment& env) {
+    ServiceSettings result;
+    result.database = serverdb::readDatabaseSettings(settings, env);
+    if (const QString address =
+            setting(settings, env, QStringLiteral("address"), QStringLiteral("CSA_SERVER_ADDRESS"));
+        !address.isEmpty() && !result.address.setAddress(address.trimmed()))
+        throw Error(QStringLiteral("Configuração inválida do servidor: address = \"%1\".").arg(address));
+    if (const QString port =
+            setting(settings, env, QStringLiteral("port"), QStringLiteral("CSA_SERVER_PORT"));
+        !port.isEmpty())
+        result.port = quint16(positiveNumber(port, QStringLiteral("port"), 65535));
+    if (const QString hours = setting(settings, env, QStringLiteral("session_hours"), {}); !hours.isEmpty())
+        result.sessionLifetimeSeconds =
+            qint64(positiveNumber(hours, QStringLiteral("session_hours"), 24 * 366)) * 3600;
+    if (const QString connections = setting(settings, env, QStringLiteral("max_connections"), {});
+        !connections.isEmpty())
+        result.maxConnections = positiveNumber(connections, QStringLiteral("max_connections"), 100000);
+    result.tlsCertificateFile = setting(settings, env, QStringLiteral("tls_certificate"), {});
+    result.tlsPrivateKeyFile = setting(settings, env, QStringLiteral("tls_private_key"), {});
+    return result;
+}
+
+} // namespace csa::service
