@@ -159,14 +159,14 @@ void TFormatPanel::setEditor(QTextEdit* editor) {
         m_editor->installEventFilter(this);
         connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &TFormatPanel::followCharFormat);
         connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TFormatPanel::followBlock);
-        connect(m_editor, &QObject::destroyed, this, &TFormatPanel::followEditorEnabled);
+        connect(m_editor, &QObject::destroyed, this, [this] { setEnabled(false); });
         followEditor();
     }
     followEditorEnabled();
 }
 
 bool TFormatPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor && event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange && watched == m_editor)
         followEditorEnabled();
     return QWidget::eventFilter(watched, event);
 }

@@ -20,6 +20,8 @@ QString TMaskEdit::value() const {
 
 void TMaskEdit::setValue(const QString& value) {
     setText(m_mask.format(value));
+    if (!m_mask.isEmpty())
+        setCursorPosition(0);  // masked input overwrites from the first position
 }
 
 } // namespace csa

@@ -29,6 +29,7 @@ public:
         panel->setEditor(editor);
         window.show();
         window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         editor->setFocus();
     }
 
