@@ -3,7 +3,6 @@
 #include "csa/data/packet.h"
 
 #include <QByteArrayView>
-#include <QCborStreamReader>
 #include <QString>
 #include <vector>
 
@@ -18,9 +17,10 @@ struct Scalar {
     QByteArrayView bytes;
 };
 
-// A bounded reader of untrusted CBOR: every claimed length is checked against the bytes that remain
-// and against the limits before anything is read, nesting is limited, and every failure throws
-// csa::Error with a message naming the fault.
+// A bounded reader of untrusted CBOR (RFC 8949), in one pass over the bytes: every claimed length is
+// checked against the bytes that remain and against the limits before it is used, nesting is limited,
+// nothing is allocated from a claimed size, and every failure throws csa::Error naming the fault.
+// Definite text and byte strings are returned as views into the input, without a copy.
 class CborInput {
 public:
     CborInput(QByteArrayView bytes, const PacketLimits& limits);
@@ -30,9 +30,9 @@ public:
     void enterMap();
     void enterArray();
     qsizetype definiteLength() const; // of the container about to be entered; -1 when indefinite
-    bool hasNext() const;
-    void leave();
-    void expectEnd() const; // nothing may follow the top-level item
+    bool hasNext() const;             // another item in the current container
+    void leave();                     // the current container must be exhausted
+    void expectEnd() const;           // nothing may follow the top-level item
 
     QString readText(qsizetype maxBytes);
     qint64 readInteger();
@@ -43,17 +43,32 @@ public:
     const PacketLimits& limits() const { return m_limits; }
 
 private:
-    void check() const;
-    qsizetype remaining() const;
-    void checkContainerClaim() const;
-    void enterContainer();
-    QByteArrayView readStringBytes(qsizetype maxBytes);
+    struct Head {
+        quint8 major = 0;
+        quint8 info = 0;
+        quint64 argument = 0;
+        bool indefinite = false;
+        qsizetype size = 0; // bytes taken by the head itself
+    };
+    struct Frame {
+        quint64 remaining = 0; // items left in a definite container (two per map entry)
+        bool indefinite = false;
+    };
 
-    mutable QCborStreamReader m_reader; // lastError() is not const
+    Head peekHead() const;
+    Head takeHead(); // the head of the next item of the current container
+    void itemDone();
+    void enter(quint8 major, const QString& expected);
+    QByteArrayView readString(const Head& head, qsizetype maxBytes);
+    qsizetype remaining() const { return m_size - m_pos; }
+
+    const char* m_data;
     qsizetype m_size;
+    qsizetype m_pos = 0;
     PacketLimits m_limits;
-    int m_depth = 0;
-    std::vector<char> m_scratch;
+    std::vector<Frame> m_frames;
+    bool m_topDone = false;
+    std::vector<char> m_scratch; // the chunks of an indefinite-length string
 };
 
 } // namespace csa::detail

@@ -5,8 +5,6 @@
 #include "packet_format.h"
 #include "value_codec.h"
 
-#include <QCborStreamWriter>
-
 namespace csa {
 
 using detail::CborInput;
@@ -71,8 +69,7 @@ struct PacketWriter::Impl {
     }
 
     FieldDefs fields;
-    QByteArray bytes;
-    QCborStreamWriter out{&bytes};
+    detail::CborOutput out;
     qsizetype column = -1; // next value's field; -1 between rows
     bool finished = false;
 };
@@ -82,7 +79,7 @@ PacketWriter::PacketWriter(const FieldDefs& fields)
     if (fields.isEmpty())
         misuse(QStringLiteral("pacote sem campos"));
     detail::writeHeader(d->out, fields, detail::rowsKey);
-    d->out.startArray();
+    d->out.startIndefiniteArray();
 }
 
 PacketWriter::~PacketWriter() = default;
@@ -90,26 +87,26 @@ PacketWriter::~PacketWriter() = default;
 void PacketWriter::beginRow() {
     if (d->finished || d->column >= 0)
         misuse(QStringLiteral("linha aberta dentro de outra"));
-    d->out.startArray(quint64(d->fields.size()));
+    d->out.startArray(d->fields.size());
     d->column = 0;
 }
 
 void PacketWriter::addNull() {
     if (d->column < 0 || d->column >= d->fields.size())
         misuse(QStringLiteral("valor fora de uma linha"));
-    d->out.append(nullptr);
+    d->out.null();
     ++d->column;
 }
 
 void PacketWriter::addString(QStringView text) {
     d->expectValue(FieldType::String);
-    d->out.append(text);
+    d->out.text(text);
     ++d->column;
 }
 
 void PacketWriter::addUtf8(QByteArrayView utf8) {
     d->expectValue(FieldType::String);
-    d->out.appendTextString(utf8.data(), utf8.size());
+    d->out.utf8(utf8);
     ++d->column;
 }
 
@@ -119,7 +116,7 @@ void PacketWriter::addDateTime(const QDateTime& value) {
         return;
     }
     d->expectValue(FieldType::DateTime);
-    d->out.append(detail::checkedWallMs(value));
+    d->out.integer(detail::checkedWallMs(value));
     ++d->column;
 }
 
@@ -127,19 +124,19 @@ void PacketWriter::addFloat(double value) {
     d->expectValue(FieldType::Float);
     if (!std::isfinite(value))
         detail::throwInvalidValue(QString::number(value));
-    d->out.append(value);
+    d->out.real(value);
     ++d->column;
 }
 
 void PacketWriter::addInteger(qint64 value) {
     d->expectValue(FieldType::Integer);
-    d->out.append(value);
+    d->out.integer(value);
     ++d->column;
 }
 
 void PacketWriter::addBlob(QByteArrayView bytes) {
     d->expectValue(FieldType::Blob);
-    d->out.appendByteString(bytes.data(), bytes.size());
+    d->out.bytes(bytes);
     ++d->column;
 }
 
@@ -154,17 +151,15 @@ void PacketWriter::addVariant(const QVariant& value) {
 void PacketWriter::endRow() {
     if (d->column != d->fields.size())
         misuse(QStringLiteral("linha com %1 valores para %2 campos").arg(d->column).arg(d->fields.size()));
-    d->out.endArray();
     d->column = -1;
 }
 
 DataPacket PacketWriter::finish() {
     if (d->finished || d->column >= 0)
         misuse(QStringLiteral("pacote encerrado com uma linha aberta"));
-    d->out.endArray();
-    d->out.endMap();
+    d->out.endIndefinite();
     d->finished = true;
-    return DataPacket(std::move(d->bytes));
+    return DataPacket(d->out.take());
 }
 
 // ---- ChangePacket -----------------------------------------------------------------------------------
@@ -194,13 +189,12 @@ bool hasValidShape(const RowChange& change, qsizetype fieldCount) {
 }
 
 template <typename FieldAt>
-void writeValues(QCborStreamWriter& out, const QVariantList& values, FieldAt fieldAt) {
-    out.startArray(quint64(values.size()));
+void writeValues(detail::CborOutput& out, const QVariantList& values, FieldAt fieldAt) {
+    out.startArray(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {
         const FieldType type = fieldAt(i).type;
         detail::writeValue(out, type, detail::normalizeValue(type, values[i]));
     }
-    out.endArray();
 }
 
 template <typename FieldAt> QVariantList readValues(CborInput& in, qsizetype expected, FieldAt fieldAt) {
@@ -281,31 +275,28 @@ QList<RowChange> ChangePacket::changes(const PacketLimits& limits) const {
 }
 
 ChangePacket ChangePacket::make(const FieldDefs& fields, const QList<RowChange>& changes) {
-    QByteArray bytes;
-    QCborStreamWriter out(&bytes);
+    if (fields.isEmpty())
+        misuse(QStringLiteral("pacote sem campos"));
+    detail::CborOutput out;
     detail::writeHeader(out, fields, detail::changesKey);
-    out.startArray(quint64(changes.size()));
+    out.startArray(changes.size());
     for (const RowChange& change : changes) {
         if (!hasValidShape(change, fields.size()))
             misuse(QStringLiteral("alteração com valores incompletos ou índices inválidos"));
         out.startMap(4);
-        out.append(kindKey);
-        out.append(qint64(change.kind));
-        out.append(originalKey);
+        out.asciiText(kindKey);
+        out.integer(qint64(change.kind));
+        out.asciiText(originalKey);
         writeValues(out, change.original, [&](qsizetype i) -> const FieldDef& { return fields[i]; });
-        out.append(indexesKey);
-        out.startArray(quint64(change.changed.size()));
+        out.asciiText(indexesKey);
+        out.startArray(change.changed.size());
         for (int column : change.changed)
-            out.append(qint64(column));
-        out.endArray();
-        out.append(newKey);
+            out.integer(column);
+        out.asciiText(newKey);
         writeValues(out, change.current,
                     [&](qsizetype i) -> const FieldDef& { return fields[change.changed[i]]; });
-        out.endMap();
     }
-    out.endArray();
-    out.endMap();
-    return ChangePacket(std::move(bytes));
+    return ChangePacket(out.take());
 }
 
 } // namespace csa

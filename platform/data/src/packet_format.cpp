@@ -19,17 +19,16 @@ constexpr qint64 maxDisplayWidth = 10'000;
 constexpr qsizetype fieldItems = 8;
 constexpr qsizetype requiredFieldItems = 6;
 
-void writeFieldDef(QCborStreamWriter& out, const FieldDef& def) {
+void writeFieldDef(CborOutput& out, const FieldDef& def) {
     out.startArray(fieldItems);
-    out.append(def.name);
-    out.append(qint64(def.type));
-    out.append(qint64(def.size));
-    out.append(def.label);
-    out.append(def.visible);
-    out.append(def.displayFormat);
-    out.append(def.readOnly);
-    out.append(qint64(def.displayWidth));
-    out.endArray();
+    out.text(def.name);
+    out.integer(qint64(def.type));
+    out.integer(def.size);
+    out.text(def.label);
+    out.boolean(def.visible);
+    out.text(def.displayFormat);
+    out.boolean(def.readOnly);
+    out.integer(def.displayWidth);
 }
 
 qint64 readBounded(CborInput& in, qint64 low, qint64 high, const QString& what) {
@@ -90,16 +89,15 @@ void expectKey(CborInput& in, QLatin1StringView key) {
 
 } // namespace
 
-void writeHeader(QCborStreamWriter& out, const FieldDefs& fields, QLatin1StringView bodyKey) {
+void writeHeader(CborOutput& out, const FieldDefs& fields, QLatin1StringView bodyKey) {
     out.startMap(3);
-    out.append(versionKey);
-    out.append(packetVersion);
-    out.append(fieldsKey);
-    out.startArray(quint64(fields.size()));
+    out.asciiText(versionKey);
+    out.integer(packetVersion);
+    out.asciiText(fieldsKey);
+    out.startArray(fields.size());
     for (const FieldDef& def : fields)
         writeFieldDef(out, def);
-    out.endArray();
-    out.append(bodyKey);
+    out.asciiText(bodyKey);
 }
 
 FieldDefs readHeader(CborInput& in, QLatin1StringView bodyKey) {
@@ -121,26 +119,26 @@ void readFooter(CborInput& in) {
     in.expectEnd();
 }
 
-void writeValue(QCborStreamWriter& out, FieldType type, const QVariant& canonical) {
+void writeValue(CborOutput& out, FieldType type, const QVariant& canonical) {
     if (!canonical.isValid()) {
-        out.append(nullptr);
+        out.null();
         return;
     }
     switch (type) {
     case FieldType::String:
-        out.append(canonical.toString());
+        out.text(canonical.toString());
         break;
     case FieldType::DateTime:
-        out.append(checkedWallMs(canonical.toDateTime()));
+        out.integer(checkedWallMs(canonical.toDateTime()));
         break;
     case FieldType::Float:
-        out.append(canonical.toDouble());
+        out.real(canonical.toDouble());
         break;
     case FieldType::Integer:
-        out.append(canonical.toLongLong());
+        out.integer(canonical.toLongLong());
         break;
     case FieldType::Blob:
-        out.append(canonical.toByteArray());
+        out.bytes(canonical.toByteArray());
         break;
     }
 }

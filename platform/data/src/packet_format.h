@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cbor_input.h"
+#include "cbor_output.h"
 #include "csa/data/field_def.h"
 
-#include <QCborStreamWriter>
 #include <QLatin1StringView>
 #include <QVariant>
 
@@ -15,13 +15,13 @@ inline constexpr qint64 packetVersion = 1;
 inline constexpr QLatin1StringView rowsKey("r");
 inline constexpr QLatin1StringView changesKey("c");
 
-void writeHeader(QCborStreamWriter& out, const FieldDefs& fields, QLatin1StringView bodyKey);
+void writeHeader(CborOutput& out, const FieldDefs& fields, QLatin1StringView bodyKey);
 // Reads the map up to the body key; the reader then stands on the body.
 FieldDefs readHeader(CborInput& in, QLatin1StringView bodyKey);
 void readFooter(CborInput& in); // after the body: the end of the map and of the bytes
 
 // Writes a value already in the canonical form of its type (see normalizeValue).
-void writeValue(QCborStreamWriter& out, FieldType type, const QVariant& canonical);
+void writeValue(CborOutput& out, FieldType type, const QVariant& canonical);
 
 // Checks that a wire value suits the field's type and brings it to the stored kind (an integer for a
 // Float field becomes a double).

@@ -4,7 +4,9 @@
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
 
+#include <QCborArray>
 #include <QCborStreamWriter>
+#include <QCborValue>
 #include <QRandomGenerator>
 #include <QTest>
 #include <functional>
@@ -141,6 +143,7 @@ private Q_SLOTS:
     void fieldDefinitionsTravel_data();
     void fieldDefinitionsTravel();
     void changePacketRoundTrip();
+    void packetsAreStandardCbor();
     void writerRefusesMisuse();
     void malformedPacketsAreRefused_data();
     void malformedPacketsAreRefused();
@@ -226,6 +229,36 @@ void TestPackets::changePacketRoundTrip() {
     QVERIFY(!read[0].current[1].isValid());
     QCOMPARE(read[1].original[3], QVariant(qint64(-9'000'000'000'000)));
     QCOMPARE(read[2].current[1], everyTypeRows()[3][1]);
+}
+
+// Other CBOR tools read our packets, and we read what they write: short floats, chunked texts.
+void TestPackets::packetsAreStandardCbor() {
+    QCborParserError error;
+    const QCborValue value =
+        QCborValue::fromCbor(DataPacket::fromRows(everyType(), everyTypeRows()).bytes(), &error);
+    QCOMPARE(error.error, QCborError::NoError);
+    QCOMPARE(value["v"].toInteger(), 1);
+    QCOMPARE(value["f"].toArray().size(), everyType().size());
+    QCOMPARE(value["f"][0][0].toString(), QString("TEXTO"));
+    QCOMPARE(value["r"].toArray().size(), 4);
+    QCOMPARE(value["r"][0][0].toString(), QString("Não - Conforme"));
+    QCOMPARE(value["r"][0][1].toInteger(), csa::toWallMs(csa::wallClock(QDate(2024, 3, 5))));
+
+    const QByteArray row = cbor([](QCborStreamWriter& out) {
+        out.startArray(3);
+        out.append(qfloat16(1.5f));
+        out.append(0.25f);
+        out.append(QCborNegativeInteger(1)); // -1, read as a Float
+        out.endArray();
+    });
+    const QByteArray bytes = crafted(1, fieldList({{"A", 3}, {"B", 3}, {"C", 3}, {"D", 1}}),
+                                     QByteArray::fromHex("81") + row.left(row.size()));
+    QByteArray withText = bytes;
+    withText[withText.indexOf(char(0x83))] = char(0x84); // the row gains a fourth value: a chunked text
+    withText.insert(withText.size(), QByteArray::fromHex("7f 62 6162 61 63 ff"));
+    const QList<QVariantList> rows = DataPacket(withText).rows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0], QVariantList({1.5, 0.25, -1.0, QString("abc")}));
 }
 
 void TestPackets::writerRefusesMisuse() {

@@ -149,10 +149,15 @@ void TestRecordSet::loadMatchesPacketColumnsByName() {
     QVERIFY(set["CDFUNC"].isNull());
     QCOMPARE(set["extra"].asString(), QString("x"));
 
-    // Without declared fields the packet's are used.
+    // Without declared fields the packet's are used; a handle on a field that a later packet lacks
+    // refuses to read rather than reading past the row.
     RecordSet open("cdsAberto");
     open.loadPacket(packet());
     QCOMPARE(open.fields(), layout());
+    const csa::Field last = open.field(int(layout().size()) - 1);
+    open.loadPacket(DataPacket::fromRows(incoming, {}));
+    QCOMPARE(open.fieldCount(), 3);
+    QVERIFY_THROWS_EXCEPTION(csa::Error, last.asString());
 }
 
 void TestRecordSet::closeDropsRowsAndChanges() {
