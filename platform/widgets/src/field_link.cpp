@@ -59,8 +59,10 @@ void FieldLink::setDataSource(TDataSource* dataSource) {
     if (m_dataSource)
         disconnect(m_dataSource, nullptr, this, nullptr);
     m_dataSource = dataSource;
-    if (m_dataSource)
+    if (m_dataSource) {
         connect(m_dataSource, &TDataSource::dataSetChanged, this, &FieldLink::bind);
+        connect(m_dataSource, &QObject::destroyed, this, &FieldLink::bind);
+    }
     bind();
 }
 
@@ -128,7 +130,7 @@ void FieldLink::refresh() {
 
 bool FieldLink::requestEdit() {
     const Field bound = field();
-    if (!bound.isValid() || bound.def().readOnly || !hasRow())
+    if (!m_dataSource || !bound.isValid() || bound.def().readOnly || !hasRow())
         return false;
     if (isEditing(m_dataSet->state()))
         return true;

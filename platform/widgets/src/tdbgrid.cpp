@@ -42,8 +42,10 @@ void TDBGrid::setDataSource(TDataSource* dataSource) {
     if (m_dataSource)
         disconnect(m_dataSource, nullptr, this, nullptr);
     m_dataSource = dataSource;
-    if (m_dataSource)
+    if (m_dataSource) {
         connect(m_dataSource, &TDataSource::dataSetChanged, this, &TDBGrid::bind);
+        connect(m_dataSource, &QObject::destroyed, this, &TDBGrid::bind);
+    }
     bind();
 }
 
@@ -74,8 +76,8 @@ void TDBGrid::setColumns(const QList<GridColumn>& columns) {
 
 void TDBGrid::setEditing(bool on) {
     m_editing = on;
-    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                             QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
     if (!on)
         closeOpenEditor();

@@ -21,7 +21,7 @@ QString TMaskEdit::value() const {
 void TMaskEdit::setValue(const QString& value) {
     setText(m_mask.format(value));
     if (!m_mask.isEmpty())
-        setCursorPosition(0);  // masked input overwrites from the first position
+        setCursorPosition(0); // masked input overwrites from the first position
 }
 
 } // namespace csa
