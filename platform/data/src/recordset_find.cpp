@@ -159,8 +159,9 @@ bool RecordSetImpl::passesFilter(const RowData& row) const {
     return true;
 }
 
-void RecordSetImpl::resolveFilter(const FieldDefs& against) {
-    for (FilterCondition& condition : conditions) {
+std::vector<FilterCondition> RecordSetImpl::resolvedFilter(std::vector<FilterCondition> filter,
+                                                           const FieldDefs& against) const {
+    for (FilterCondition& condition : filter) {
         condition.field = -1;
         for (qsizetype i = 0; i < against.size() && condition.field < 0; ++i) {
             if (against[i].name.compare(condition.fieldName, Qt::CaseInsensitive) == 0)
@@ -170,21 +171,19 @@ void RecordSetImpl::resolveFilter(const FieldDefs& against) {
             throw Error(
                 QStringLiteral("Filtro de %1: campo '%2' não encontrado.").arg(name, condition.fieldName));
     }
+    return filter;
 }
 
 void RecordSet::setFilter(const QString& expression) {
     std::vector<FilterCondition> parsed = parseFilter(expression);
-    std::swap(d->conditions, parsed);
-    try {
-        if (!d->fields.isEmpty())
-            d->resolveFilter(d->fields);
-    } catch (...) {
-        std::swap(d->conditions, parsed);
-        throw;
-    }
-    d->filterText = expression;
-    if (d->filtered && isActive()) {
+    if (!d->fields.isEmpty())
+        parsed = d->resolvedFilter(std::move(parsed), d->fields);
+    const bool applies = d->filtered && isActive();
+    if (applies)
         d->postPending();
+    d->conditions = std::move(parsed);
+    d->filterText = expression;
+    if (applies) {
         d->rebuildVisible();
         d->resetToFirst();
         d->runHook(afterScroll);

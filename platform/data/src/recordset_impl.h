@@ -80,7 +80,9 @@ struct RecordSetImpl {
     void writeStored(int field, std::optional<QByteArrayView> stored);
 
     // Filter.
-    void resolveFilter(const FieldDefs& against);
+    // The conditions with their field indexes in `against`; throws for a field it lacks.
+    std::vector<FilterCondition> resolvedFilter(std::vector<FilterCondition> filter,
+                                                const FieldDefs& against) const;
 
     RecordSet& q;
     QString name;

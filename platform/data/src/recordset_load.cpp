@@ -75,7 +75,7 @@ void RecordSet::loadPacket(const DataPacket& packet) {
     const FieldDefs packetFields = detail::readHeader(in, detail::rowsKey);
     std::vector<int> sourceOf;
     FieldDefs layout = layoutFor(d->declared, packetFields, sourceOf, d->name);
-    d->resolveFilter(layout);
+    std::vector<FilterCondition> filter = d->resolvedFilter(d->conditions, layout);
     const bool identity = isIdentity(sourceOf, packetFields.size());
 
     std::vector<RowEntry> loaded;
@@ -101,6 +101,7 @@ void RecordSet::loadPacket(const DataPacket& packet) {
 
     const State previous = d->state;
     d->setFields(std::move(layout));
+    d->conditions = std::move(filter);
     d->rows = std::move(loaded);
     d->editSnapshot = {};
     d->state = State::Browse;

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void insertAppendAndCancel();
     void deleteMovesOnAndFiresScroll();
     void filterWithBlanksAroundEquals();
+    void filterFollowsLoadedFields();
     void filterRefusesUnreadableExpressions_data();
     void filterRefusesUnreadableExpressions();
     void stringsKeepTheirFirstSizeCharacters_data();
@@ -548,6 +549,20 @@ void TestRecordSet::filterWithBlanksAroundEquals() {
     f.set["IDCSAFATURADA"].setAsString("N");
     f.set.post();
     QCOMPARE(namesOf(f.set), QStringList({"ÁLVARO"}));
+}
+
+void TestRecordSet::filterFollowsLoadedFields() {
+    RecordSet set("cdsAtivCSAAux"); // fields come with the packet
+    set.setFilter("IDCSAFATURADA =  'S'");
+    set.setFiltered(true);
+    set.loadPacket(packet());
+    QCOMPARE(namesOf(set), QStringList({"JOÃO SILVA", "ÁLVARO"}));
+    const FieldDefs other{csa::stringField("NMFUNC", 10)};
+    QVERIFY_THROWS_EXCEPTION(csa::Error, set.loadPacket(DataPacket::fromRows(other, {{QString("X")}})));
+    set.setFiltered(false);
+    QCOMPARE(set.recordCount(), 4);
+    set.setFiltered(true); // the filter still reads the fields the set has
+    QCOMPARE(namesOf(set), QStringList({"JOÃO SILVA", "ÁLVARO"}));
 }
 
 void TestRecordSet::filterRefusesUnreadableExpressions_data() {

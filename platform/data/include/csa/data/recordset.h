@@ -101,7 +101,10 @@ public:
     bool bof() const;
     bool eof() const;
 
-    // Navigation posts a pending edit or insert first; fires after-scroll when the row changes.
+    // Navigation posts a pending edit or insert first (a post that throws cancels the move), then moves
+    // within the rows as the post left them. after-scroll fires when another row becomes current; a move
+    // that stays on its row (first() on the first row, next() on the last) fires nothing. Loading,
+    // filter switches, a successful locate and a delete fire it too; insert, append and cancel do not.
     void first();
     void next();
     void prior();
@@ -113,6 +116,8 @@ public:
     bool locate(const QString& fieldNames, const QVariantList& values);
 
     // Editing cycle. before-edit, before-post, before-delete may throw to abort (the state is unchanged).
+    // edit() works in browse (a no-op while editing) and throws csa::Abort on an empty set. A post that
+    // changed nothing logs nothing. Deleting a row being inserted cancels the insert.
     void edit();
     void insert(); // a new row before the current one
     void append(); // a new row at the end
@@ -131,7 +136,9 @@ public:
     void enableControls();
     bool controlsDisabled() const;
 
-    // Filter: "FIELD = 'literal'" conditions joined by AND (blanks around "=" are free).
+    // Filter: "FIELD = 'literal'" conditions joined by AND (blanks around "=" are free, a quote inside the
+    // literal is doubled); a row passes when every field's asString() equals its literal exactly.
+    // Switching the filter or changing it while filtering stands on the first visible row.
     void setFilter(const QString& expression); // throws csa::Error on an expression it cannot read
     const QString& filter() const;
     void setFiltered(bool on);
