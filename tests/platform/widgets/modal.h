@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 // Runs `act` on the next modal window as soon as it is open (the way a user answers a dialog), so that a

@@ -1,4 +1,5 @@
 #include "csa/widgets/tformatpanel.h"
+#include "modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextList>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using csa::TFormatPanel;
@@ -81,9 +81,7 @@ private Q_SLOTS:
 };
 
 void TestFormatPanel::cleanup() {
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-                             [](QWidget* widget) { return widget->isVisible(); }));
+    QTRY_VERIFY(noWindowLeftOpen());
 }
 
 void TestFormatPanel::controlsInOrderWithHints() {
@@ -191,8 +189,8 @@ void TestFormatPanel::bulletsToggle() {
 void TestFormatPanel::colourFromThePicker() {
     Fixture f;
     f.select(0, 5);
-    QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    whenModal(this, [](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Cor da fonte"));
         dialog->setCurrentColor(Qt::red);
@@ -203,8 +201,8 @@ void TestFormatPanel::colourFromThePicker() {
     QVERIFY(f.formatAt(8).foreground().color() != QColor(Qt::red));
 
     f.select(6, 10);
-    QTimer::singleShot(0, this, [] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    whenModal(this, [](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
         QVERIFY(dialog);
         dialog->setCurrentColor(Qt::green);
         dialog->reject();
