@@ -1,5 +1,6 @@
 #include "csa/serverdb/bulk_insert.h"
 
+#include "csa/serverdb/backend.h"
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/sql_query.h"
 
@@ -8,6 +9,15 @@
 namespace csa::serverdb {
 
 namespace {
+
+constexpr int kSqliteValuesPerStatement = 400;
+constexpr int kPostgresqlValuesPerStatement = 8000;
+
+int automaticRows(const QSqlDatabase& db, qsizetype columns) {
+    const int values =
+        backendOf(db) == Backend::Sqlite ? kSqliteValuesPerStatement : kPostgresqlValuesPerStatement;
+    return std::max(1, values / static_cast<int>(std::max<qsizetype>(1, columns)));
+}
 
 void checkIdentifier(const QString& name) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
@@ -21,7 +31,7 @@ BulkInserter::BulkInserter(QSqlDatabase db, QString table, QStringList columns, 
     : m_db(std::move(db))
     , m_table(std::move(table))
     , m_columns(std::move(columns))
-    , m_rowsPerStatement(std::max(1, rowsPerStatement)) {
+    , m_rowsPerStatement(rowsPerStatement > 0 ? rowsPerStatement : automaticRows(m_db, m_columns.size())) {
     checkIdentifier(m_table);
     for (const QString& column : m_columns)
         checkIdentifier(column);

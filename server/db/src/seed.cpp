@@ -53,6 +53,8 @@ SeedSummary seedDatabase(const QSqlDatabase& db, const SeedOptions& options) {
         scale.clients = std::max(kDemoClients, scale.employees / 2);
     }
     demo::SeedRandom random(options.seed);
+    if (backendOf(db) == Backend::Sqlite)
+        runStatement(db, QStringLiteral("PRAGMA cache_size = -262144")); // 256 MiB of pages for the bulk load
 
     SeedSummary summary;
     {

@@ -10,10 +10,12 @@
 namespace csa::serverdb {
 
 // Inserts many rows into one table with multi-row INSERT statements of bound values, prepared once.
-// Table and column names come from the code and must be plain upper-case identifiers.
+// Table and column names come from the code and must be plain upper-case identifiers. By default a
+// statement carries about as many values as suits the backend: few on SQLite, whose driver looks each
+// placeholder up by position in a list, many on PostgreSQL, where each statement is a round trip.
 class BulkInserter {
 public:
-    BulkInserter(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement = 200);
+    BulkInserter(QSqlDatabase db, QString table, QStringList columns, int rowsPerStatement = 0);
     BulkInserter(const BulkInserter&) = delete;
     BulkInserter& operator=(const BulkInserter&) = delete;
 

@@ -1,0 +1,19 @@
+#include "csa/serverapp/database_commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("csa-server"));
+    QCoreApplication::setOrganizationName(QStringLiteral("csa"));
+
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && csa::serverapp::isDatabaseCommand(arguments.first()))
+        return csa::serverapp::runDatabaseCommand(arguments, in, out, err);
+    err << QStringLiteral("Uso: csa-server migrate | seed | operator | group [opções]") << Qt::endl;
+    return 2;
+}
