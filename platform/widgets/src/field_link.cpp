@@ -2,6 +2,7 @@
 
 #include "csa/lib/guard.h"
 #include "csa/widgets/tdatasource.h"
+#include "csa/widgets/tedit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -9,15 +10,6 @@
 #include <QWidget>
 
 namespace csa {
-
-namespace {
-
-// Deactivating the window or opening a popup takes the focus without leaving the control.
-bool leavesControl(const QFocusEvent* event) {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-}
-
-} // namespace
 
 FieldLink::FieldLink(QWidget* control, Client client)
     : QObject(control)

@@ -36,17 +36,17 @@ public:
     void setDataField(const QString& name);
 
     Field field() const; // invalid without a set or with an unknown name
-    bool hasRow() const; // the set stands on a row to show
 
     // The control's key handling: runs the window's key hook, makes sure the record is editable for a
     // key that changes the text, then hands the key (or its replacement) on.
     void handleKey(QKeyEvent* event, bool controlReadOnly, const std::function<void(QKeyEvent*)>& handOn);
 
-    // The user changed the text by other means than a key (paste with the mouse, formatting bar).
+    // Told of every change of the control's text; those made while showing the field are ignored. A
+    // change the user made by other means than a key (mouse paste, formatting bar) to a browsing record
+    // asks for the edit too, and is taken back when refused.
     void userChanged();
 
-    bool isShowing() const { return m_showing; }
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_modified; } // typed text that has not reached the field yet
     void commit(); // hands a typed text to the field (throws what the field's setText throws)
     void refresh();
 
@@ -62,6 +62,7 @@ private:
     void enter();
     void leave(const QFocusEvent* event);
     void bind();
+    bool hasRow() const; // the set stands on a row to show
     bool requestEdit();
     void onFieldSignal(int fieldIndex);
 

@@ -1,6 +1,5 @@
 #include "csa/widgets/tdateeditplus.h"
 
-#include "csa/data/edit_mask.h"
 #include "csa/lib/consiste.h"
 
 #include <QApplication>
@@ -13,19 +12,14 @@ namespace {
 const QChar kDateSeparator = QLatin1Char('/');
 constexpr int kDigits = 8;
 
-const EditMask& dateMask() {
-    static const EditMask mask(QStringLiteral("99/99/9999;0; "));
-    return mask;
-}
-
 } // namespace
 
 TDateEditPlus::TDateEditPlus(QWidget* parent)
-    : QLineEdit(parent)
+    : TMaskEdit(parent)
     , m_weekDays{QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
                  QStringLiteral("Quarta"),  QStringLiteral("Quinta"),  QStringLiteral("Sexta"),
                  QStringLiteral("Sábado")} {
-    setInputMask(dateMask().toQtInputMask());
+    setEditMask(QStringLiteral("99/99/9999;0; "));
     connect(this, &QLineEdit::textChanged, this, [this] {
         updateTextColor();
         Q_EMIT dateChanged(date());

@@ -17,7 +17,6 @@ TDBEdit::TDBEdit(QWidget* parent)
                                        [this] { followField(); }})) {
     connect(this, &QLineEdit::textChanged, this, &TDBEdit::changed);
     connect(this, &QLineEdit::textEdited, link(), &FieldLink::userChanged);
-    connect(link(), &FieldLink::exited, this, &TDBEdit::exited);
 }
 
 void TDBEdit::followField() {
@@ -33,6 +32,14 @@ void TDBEdit::show(const Field* field) {
     const QString shown = !field ? QString() : hasFocus() ? field->editText() : field->displayText();
     if (displayText() != editMask().format(shown))
         setValue(shown);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event) {
+    // The link has already handed the text to the field; a text still pending was refused by it.
+    if (link()->isModified())
+        QLineEdit::focusOutEvent(event);
+    else
+        TMaskEdit::focusOutEvent(event);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {

@@ -3,7 +3,7 @@
 namespace csa {
 
 TMaskEdit::TMaskEdit(QWidget* parent)
-    : QLineEdit(parent) {}
+    : TEdit(parent) {}
 
 void TMaskEdit::setEditMask(const QString& classicMask) {
     if (classicMask == m_mask.text())

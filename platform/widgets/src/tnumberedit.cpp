@@ -6,7 +6,7 @@
 namespace csa {
 
 TNumberEdit::TNumberEdit(QWidget* parent)
-    : QLineEdit(parent)
+    : TEdit(parent)
     , m_validator(new QDoubleValidator(this)) {
     m_validator->setNotation(QDoubleValidator::StandardNotation);
     updateValidator();
@@ -37,13 +37,13 @@ void TNumberEdit::focusOutEvent(QFocusEvent* event) {
         setNumber(number);
     else if (!typed.isEmpty())
         clear();
-    QLineEdit::focusOutEvent(event);
+    TEdit::focusOutEvent(event);
 }
 
 void TNumberEdit::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
         updateValidator();
-    QLineEdit::changeEvent(event);
+    TEdit::changeEvent(event);
 }
 
 QLocale TNumberEdit::numberLocale() const {

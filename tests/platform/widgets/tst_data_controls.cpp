@@ -257,7 +257,9 @@ void TestDataControls::failedStoreAbortsThePost() {
     QVERIFY_THROWS_EXCEPTION(Error, f.set.post());
     QCOMPARE(f.set.state(), RecordSet::State::Edit);
     QCOMPARE(f.name->text(), QString());
+    QSignalSpy exits(f.name, &TDBEdit::exited);
     Fixture::focus(f.other); // leaving tries again and shows the failure
+    QCOMPARE(exits.count(), 0);
     QCOMPARE(prompts.texts(PromptKind::Error), QStringList{"Nome deve ser informado."});
     QCOMPARE(f.name->text(), QString());
 }

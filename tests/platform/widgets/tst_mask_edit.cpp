@@ -1,5 +1,6 @@
 #include "csa/widgets/tmaskedit.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using csa::TMaskEdit;
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void setValueShowsThroughTheMask_data();
     void setValueShowsThroughTheMask();
     void changingTheMaskKeepsTheValue();
+    void exitedOnlyWhenTheFocusMovesOn();
 };
 
 void TestMaskEdit::typedValue_data() {
@@ -93,6 +95,32 @@ void TestMaskEdit::changingTheMaskKeepsTheValue() {
     box.setEditMask(QString());
     QVERIFY(box.inputMask().isEmpty());
     QCOMPARE(box.value(), QStringLiteral("12345678901"));
+}
+
+void TestMaskEdit::exitedOnlyWhenTheFocusMovesOn() {
+    QWidget window;
+    auto* box = new TMaskEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy exits(box, &TMaskEdit::exited);
+    box->setFocus();
+    other->setFocus();
+    QCOMPARE(exits.count(), 1);
+    box->setFocus();
+    QWidget popupOwner;
+    popupOwner.show();
+    popupOwner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&popupOwner));
+    QCOMPARE(exits.count(), 1);
+    popupOwner.close();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(box->hasFocus());
+    other->setFocus();
+    QCOMPARE(exits.count(), 2);
 }
 
 QTEST_MAIN(TestMaskEdit)

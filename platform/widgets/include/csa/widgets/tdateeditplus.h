@@ -1,16 +1,17 @@
 #pragma once
 
+#include "csa/widgets/tmaskedit.h"
+
 #include <QColor>
 #include <QDate>
-#include <QLineEdit>
 #include <QStringList>
 
 namespace csa {
 
-// Date box: a line edit with the mask dd/mm/yyyy that may be left empty. A date counts only when all
+// Date box: a masked edit for dd/mm/yyyy that may be left empty. A date counts only when all
 // eight digits are typed and form a real calendar date (a two-digit year is incomplete). Valid dates are
 // drawn in the valid-date colour (blue), anything else in the normal text colour.
-class TDateEditPlus : public QLineEdit {
+class TDateEditPlus : public TMaskEdit {
     Q_OBJECT
     Q_PROPERTY(QStringList weekDays READ weekDays WRITE setWeekDays)
     Q_PROPERTY(QColor validDateColor READ validDateColor WRITE setValidDateColor)

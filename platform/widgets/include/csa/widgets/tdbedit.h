@@ -10,8 +10,8 @@ namespace csa {
 // row, the field, its mask or the record state changes; that change of text fires changed() as typing
 // does. The first key that changes the text of a browsing record asks the data source to edit; when the
 // edit is refused the key is dropped. The typed text reaches the field (Field::setText) when the control
-// is left, or before the set posts. Bound to a string field without a mask, it takes the field's size as
-// its maximum length.
+// is left, before exited() (which is not emitted when the field refused the text), or before the set
+// posts. Bound to a string field without a mask, it takes the field's size as its maximum length.
 class TDBEdit : public TMaskEdit, public DataControl {
     Q_OBJECT
 public:
@@ -19,10 +19,10 @@ public:
 
 Q_SIGNALS:
     void changed(); // every change of the text, typed or shown
-    void exited();  // the control was left; its text already reached the field
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void show(const Field* field);

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "csa/data/edit_mask.h"
-
-#include <QLineEdit>
+#include "csa/widgets/tedit.h"
 
 namespace csa {
 
 // A line edit with a classic edit mask ("!99:99;0; ", "000.000.000-00;0;_"), shown through QLineEdit's
 // input mask. value() is the stored form of what is shown (EditMask::strip), setValue() shows a stored
 // value (EditMask::format). Without a mask it is a plain line edit and the value is its text.
-class TMaskEdit : public QLineEdit {
+class TMaskEdit : public TEdit {
     Q_OBJECT
 public:
     explicit TMaskEdit(QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "csa/widgets/tedit.h"
 
 class QDoubleValidator;
 
@@ -8,7 +8,7 @@ namespace csa {
 
 // Number box: accepts a signed decimal number in the widget's locale (comma under pt_BR), without
 // thousands separators or currency sign; shows it with a fixed number of decimals once it is left.
-class TNumberEdit : public QLineEdit {
+class TNumberEdit : public TEdit {
     Q_OBJECT
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
 public:
