@@ -375,6 +375,10 @@ QStringList backendNames() {
     return {QStringLiteral("sqlite"), QStringLiteral("postgresql")};
 }
 
+QTestData& backendRow(const QString& backend, const char* name) {
+    return QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(name))) << backend;
+}
+
 QCborValue dateArg(const QDateTime& value) {
     return csa::encodeArgument(value.isValid() ? QVariant(value) : QVariant());
 }

@@ -94,6 +94,8 @@ private:
 
 // The backends every test runs on, as data-row names: "sqlite", "postgresql".
 QStringList backendNames();
+// A data row "<backend>: <name>" with its first column, backendName, filled.
+QTestData& backendRow(const QString& backend, const char* name);
 
 // Argument values as the client sends them.
 QCborValue dateArg(const QDateTime& value);
