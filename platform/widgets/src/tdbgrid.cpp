@@ -19,10 +19,9 @@ QVariant DrawCellInfo::value(const QString& name) const {
 
 TDBGrid::TDBGrid(QWidget* parent)
     : QTableView(parent)
-    , m_model(new RecordSetModel(this))
-    , m_delegate(new GridDelegate(this)) {
+    , m_model(new RecordSetModel(this)) {
     setModel(m_model);
-    setItemDelegate(m_delegate);
+    setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -61,6 +60,11 @@ void TDBGrid::bind() {
     if (m_dataSet) {
         connect(m_dataSet, &RecordSet::currentChanged, this, &TDBGrid::followSet);
         connect(m_dataSet, &RecordSet::updatingRecord, this, &TDBGrid::commitOpenEditor);
+        // After a post or a cancel the cell editor has nothing left to write.
+        connect(m_dataSet, &RecordSet::stateChanged, this, [this](RecordSet::State state) {
+            if (!csa::isEditing(state) && m_editor && isEditorOpen())
+                closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+        });
     }
     followSet();
 }

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void editingIsOffByDefault();
     void textEditorWritesThroughSetText();
     void pickListWritesThroughSetText();
+    void cancelClosesTheCellEditor();
     void refusedEditOpensNoEditor();
     void keyHookSeesKeysFirst();
     void keyHookAlsoInTheCellEditor();
@@ -221,6 +222,20 @@ void TestDBGrid::pickListWritesThroughSetText() {
     QVERIFY(f.written.contains(QStringLiteral("Não - Conforme")));
     QCOMPARE(f.set.field("AUDIT").asString(), QStringLiteral("NC"));
     QCOMPARE(f.grid.model()->index(0, 1).data().toString(), QStringLiteral("Não - Conforme"));
+}
+
+void TestDBGrid::cancelClosesTheCellEditor() {
+    Fixture f;
+    f.grid.setEditing(true);
+    f.click(1, 2);
+    QTest::keyClick(&f.grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "xyz");
+    f.set.cancel();
+    QVERIFY(!f.grid.isEditorOpen());
+    QCOMPARE(f.set.field("NOME").asString(), QStringLiteral("Nome 2"));
+    QCOMPARE(f.set.state(), RecordSet::State::Browse);
 }
 
 void TestDBGrid::refusedEditOpensNoEditor() {

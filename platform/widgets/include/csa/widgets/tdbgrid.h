@@ -91,7 +91,6 @@ private:
     void watchEditor(QWidget* editor);
 
     RecordSetModel* m_model;
-    GridDelegate* m_delegate;
     QPointer<TDataSource> m_dataSource;
     QPointer<RecordSet> m_dataSet;
     QPointer<QWidget> m_editor;
