@@ -20,11 +20,6 @@ namespace {
 
 const QString kColorHint = QStringLiteral("Cor da fonte");
 
-QFont styled(QFont font, void (QFont::*set)(bool)) {
-    (font.*set)(true);
-    return font;
-}
-
 } // namespace
 
 TFormatPanel::TFormatPanel(QWidget* parent)
@@ -33,26 +28,27 @@ TFormatPanel::TFormatPanel(QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
 
-    connect(addButton(QStringLiteral("sbtRecortar"), QStringLiteral("Recortar"), QStringLiteral("✂"), false),
-            &QToolButton::clicked, this, [this] {
-                if (editable())
-                    m_editor->cut();
-            });
-    connect(addButton(QStringLiteral("sbtCopiar"), QStringLiteral("Copiar"), QStringLiteral("⧉"), false),
-            &QToolButton::clicked, this, [this] {
-                if (m_editor)
-                    m_editor->copy();
-            });
-    connect(addButton(QStringLiteral("sbtColar"), QStringLiteral("Colar"), QStringLiteral("📋"), false),
-            &QToolButton::clicked, this, [this] {
-                if (editable())
-                    m_editor->paste();
-            });
-    connect(addButton(QStringLiteral("sbtDesfazer"), QStringLiteral("Desfazer"), QStringLiteral("↶"), false),
-            &QToolButton::clicked, this, [this] {
-                if (editable())
-                    m_editor->undo();
-            });
+    const struct {
+        const char* name;
+        QString hint;
+        QString glyph;
+        void (QTextEdit::*run)();
+        bool changesText;
+    } commands[] = {
+        {"sbtRecortar", QStringLiteral("Recortar"), QStringLiteral("✂"), &QTextEdit::cut, true},
+        {"sbtCopiar", QStringLiteral("Copiar"), QStringLiteral("⧉"), &QTextEdit::copy, false},
+        {"sbtColar", QStringLiteral("Colar"), QStringLiteral("📋"), &QTextEdit::paste, true},
+        {"sbtDesfazer", QStringLiteral("Desfazer"), QStringLiteral("↶"), &QTextEdit::undo, true},
+    };
+    for (const auto& command : commands) {
+        QToolButton* button =
+            addButton(QString::fromLatin1(command.name), command.hint, command.glyph, false);
+        connect(button, &QToolButton::clicked, this,
+                [this, run = command.run, changes = command.changesText] {
+                    if (changes ? editable() : m_editor != nullptr)
+                        (m_editor->*run)();
+                });
+    }
 
     m_font = new QFontComboBox(this);
     addControl(m_font, QStringLiteral("cbxFonte"), QStringLiteral("Fonte"));
@@ -77,28 +73,34 @@ TFormatPanel::TFormatPanel(QWidget* parent)
         mergeFormat(format);
     });
 
-    m_bold = addButton(QStringLiteral("sbtNegrito"), QStringLiteral("Negrito"), QStringLiteral("N"), true);
-    m_bold->setFont(styled(m_bold->font(), &QFont::setBold));
-    connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        mergeFormat(format);
-    });
-    m_italic = addButton(QStringLiteral("sbtItalico"), QStringLiteral("Itálico"), QStringLiteral("I"), true);
-    m_italic->setFont(styled(m_italic->font(), &QFont::setItalic));
-    connect(m_italic, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontItalic(on);
-        mergeFormat(format);
-    });
-    m_underline =
-        addButton(QStringLiteral("sbtSublinhado"), QStringLiteral("Sublinhado"), QStringLiteral("S"), true);
-    m_underline->setFont(styled(m_underline->font(), &QFont::setUnderline));
-    connect(m_underline, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat format;
-        format.setFontUnderline(on);
-        mergeFormat(format);
-    });
+    const struct {
+        const char* name;
+        QString hint;
+        QString glyph;
+        void (QFont::*styleGlyph)(bool);
+        void (*apply)(QTextCharFormat& format, bool on);
+        QToolButton** button;
+    } styles[] = {
+        {"sbtNegrito", QStringLiteral("Negrito"), QStringLiteral("N"), &QFont::setBold,
+         [](QTextCharFormat& format, bool on) { format.setFontWeight(on ? QFont::Bold : QFont::Normal); },
+         &m_bold},
+        {"sbtItalico", QStringLiteral("Itálico"), QStringLiteral("I"), &QFont::setItalic,
+         [](QTextCharFormat& format, bool on) { format.setFontItalic(on); }, &m_italic},
+        {"sbtSublinhado", QStringLiteral("Sublinhado"), QStringLiteral("S"), &QFont::setUnderline,
+         [](QTextCharFormat& format, bool on) { format.setFontUnderline(on); }, &m_underline},
+    };
+    for (const auto& style : styles) {
+        QToolButton* button = addButton(QString::fromLatin1(style.name), style.hint, style.glyph, true);
+        QFont glyphFont = button->font();
+        (glyphFont.*style.styleGlyph)(true);
+        button->setFont(glyphFont);
+        connect(button, &QToolButton::clicked, this, [this, apply = style.apply](bool on) {
+            QTextCharFormat format;
+            apply(format, on);
+            mergeFormat(format);
+        });
+        *style.button = button;
+    }
 
     m_alignment = new QButtonGroup(this);
     const struct {
