@@ -102,6 +102,12 @@ Field FieldLink::field() const {
     return index < 0 ? Field() : m_dataSet->field(index);
 }
 
+QString FieldLink::textToShow(const Field* field) const {
+    if (!field)
+        return {};
+    return m_control->hasFocus() ? field->editText() : field->displayText();
+}
+
 bool FieldLink::hasRow() const {
     return m_dataSet && m_dataSet->isActive() && (!m_dataSet->isEmpty() || isEditing(m_dataSet->state()));
 }

@@ -36,6 +36,9 @@ public:
     void setDataField(const QString& name);
 
     Field field() const; // invalid without a set or with an unknown name
+    // What the control shows of a field: its edit text while the control has the focus, else its display
+    // text; "" without a field.
+    QString textToShow(const Field* field) const;
 
     // The control's key handling: runs the window's key hook, makes sure the record is editable for a
     // key that changes the text, then hands the key (or its replacement) on.

@@ -29,7 +29,7 @@ void TDBEdit::followField() {
 }
 
 void TDBEdit::show(const Field* field) {
-    const QString shown = !field ? QString() : hasFocus() ? field->editText() : field->displayText();
+    const QString shown = link()->textToShow(field);
     if (displayText() != editMask().format(shown))
         setValue(shown);
 }

@@ -19,7 +19,7 @@ TDBMemo::TDBMemo(QWidget* parent)
 }
 
 void TDBMemo::show(const Field* field) {
-    const QString shown = !field ? QString() : hasFocus() ? field->editText() : field->displayText();
+    const QString shown = link()->textToShow(field);
     if (toPlainText() != shown)
         setPlainText(shown);
 }
