@@ -9,10 +9,12 @@ namespace csa {
 
 namespace {
 constexpr int kCellPadding = 8;
-}
+constexpr int kNarrowestColumn = 8; // a picture column is narrower than the style's minimum
+} // namespace
 
 void sizeColumns(QTableView& view, const RecordSetModel& model) {
     QHeaderView& header = *view.horizontalHeader();
+    header.setMinimumSectionSize(kNarrowestColumn);
     const QList<GridColumn>& columns = model.columns();
     for (int column = 0; column < columns.size(); ++column) {
         const int field = model.fieldIndex(column);

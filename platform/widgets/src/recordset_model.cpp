@@ -110,10 +110,13 @@ QVariant RecordSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn& column = m_columns[section];
+    if (role == Qt::FontRole && column.titleFont)
+        return *column.titleFont;
+    if (role != Qt::DisplayRole)
+        return {};
     if (!column.title.isEmpty())
         return column.title;
     const int field = fieldIndex(section);

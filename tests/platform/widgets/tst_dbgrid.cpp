@@ -57,9 +57,9 @@ public:
             else if (text == "Não - Conforme")
                 field.setAsString("NC");
         });
-        grid.setColumns({{"CODIGO", {}, 60, {}},
+        grid.setColumns({{"CODIGO", {}, 60, {}, {}},
                          {"AUDIT", {}, 95, {"Conforme", "Não - Conforme"}},
-                         {"NOME", "Nome", 0, {}}});
+                         {"NOME", "Nome", 0, {}, {}}});
         grid.setDataSource(&source);
         grid.resize(400, 200);
         grid.show();
@@ -123,6 +123,13 @@ void TestDBGrid::columnsTitlesAndWidths() {
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Conforme"));
     QCOMPARE(model->index(0, 1).data().toString(), QString());
     QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("Nome 3"));
+    QVERIFY(!model->headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+
+    const QFont symbols(QStringLiteral("Symbol"), 8);
+    f.grid.setColumns({{"CODIGO", QStringLiteral("4"), 21, {}, symbols}});
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("4"));
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>(), symbols);
+    QCOMPARE(f.grid.horizontalHeader()->sectionSize(0), 21);
 }
 
 void TestDBGrid::defaultColumnsAreTheVisibleFields() {
@@ -368,7 +375,7 @@ void TestDBGrid::modelPassesTheTester() {
     set.setFilter("AUDIT = 'CO'");
     set.setFiltered(true);
     QCOMPARE(model.rowCount(), 2);
-    model.setColumns({{"NOME", {}, 0, {}}, {"SEM_CAMPO", "Vazio", 0, {}}});
+    model.setColumns({{"NOME", {}, 0, {}, {}}, {"SEM_CAMPO", "Vazio", 0, {}, {}}});
     QCOMPARE(model.index(0, 1).data(), QVariant());
     set.close();
     QCOMPARE(model.rowCount(), 0);
