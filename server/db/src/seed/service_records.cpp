@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <limits>
 #include <optional>
 
 namespace csa::serverdb::demo {
@@ -51,16 +52,15 @@ QVariant text(const QString& value) {
 
 class ServiceWriter {
 public:
-    ServiceWriter(const QSqlDatabase& db, SeedRandom& random, const World& world, qint64 target,
-                  int commitEvery);
+    ServiceWriter(const QSqlDatabase& db, SeedRandom& random, const World& world, int commitEvery);
 
-    // Writes the CSAs of one day; false once the target count is reached.
-    bool writeDay(QDate day);
+    // Writes at most `limit` CSAs of one employee on one day; returns how many.
+    qint64 writeEmployeeDay(const Employee& employee, QDate day, qint64 limit);
     void writeFutureAgenda(int days);
     ServiceTotals finish();
 
 private:
-    QList<Sheet> sheetsOf(const Employee& employee);
+    QList<Sheet> sheetsOf(const Employee& employee, QDate day);
     void writeSheet(const Employee& employee, QDate day, const Sheet& sheet, const QString& number);
     void writeActivities(const QList<QVariant>& key, const Sheet& sheet,
                          const QList<const ScheduleItem*>& items);
@@ -75,7 +75,6 @@ private:
     QSqlDatabase m_db;
     SeedRandom& m_random;
     const World& m_world;
-    qint64 m_target;
     int m_commitEvery;
 
     BulkInserter m_agenda;
@@ -91,12 +90,10 @@ private:
     qint64 m_records = 0;
 };
 
-ServiceWriter::ServiceWriter(const QSqlDatabase& db, SeedRandom& random, const World& world, qint64 target,
-                             int commitEvery)
+ServiceWriter::ServiceWriter(const QSqlDatabase& db, SeedRandom& random, const World& world, int commitEvery)
     : m_db(db)
     , m_random(random)
     , m_world(world)
-    , m_target(target)
     , m_commitEvery(std::max(1, commitEvery))
     , m_agenda(db, QStringLiteral("AGENDASERV"),
                {QStringLiteral("CDFUNC"), QStringLiteral("DTAGENDA"), QStringLiteral("CDCLIENTE"),
@@ -144,38 +141,36 @@ ServiceWriter::ServiceWriter(const QSqlDatabase& db, SeedRandom& random, const W
     m_transaction.emplace(m_db);
 }
 
-bool ServiceWriter::writeDay(QDate day) {
+qint64 ServiceWriter::writeEmployeeDay(const Employee& employee, QDate day, qint64 limit) {
     m_agendaOfDay.clear();
-    if (day.dayOfWeek() > 5)
-        return true;
+    if (day.dayOfWeek() > 5 || day < employee.hired ||
+        (employee.dismissed.isValid() && day > employee.dismissed))
+        return 0;
     const qint64 daysAgo = day.daysTo(m_world.referenceDate);
-    for (const Employee& employee : m_world.employees) {
-        if (day < employee.hired || (employee.dismissed.isValid() && day > employee.dismissed))
-            continue;
-        const bool absent = m_random.percent(6) || (daysAgo == 0 && m_random.percent(40));
-        if (absent) {
-            // Scheduled but not yet typed in: a CSA may still be entered for these recent days.
-            if (daysAgo <= 7 && !employee.dismissed.isValid()) {
-                const int client = m_random.pick(employee.clients);
-                addAgenda(employee, day, client, m_random.pick(m_world.clients.at(client).versions));
-            }
-            continue;
+    const bool absent = m_random.percent(6) || (daysAgo == 0 && m_random.percent(40));
+    if (absent) {
+        // Scheduled but not yet typed in: a CSA may still be entered for these recent days.
+        if (daysAgo <= 7 && !employee.dismissed.isValid()) {
+            const int client = m_random.pick(employee.clients);
+            addAgenda(employee, day, client, m_random.pick(m_world.clients.at(client).versions));
         }
-        QHash<int, int> numbers; // CSAs per client on this day
-        for (const Sheet& sheet : sheetsOf(employee)) {
-            writeSheet(employee, day, sheet, padded(++numbers[sheet.client], 5));
-            if (m_target > 0 && m_records >= m_target)
-                return false;
-        }
+        return 0;
     }
-    return true;
+    qint64 written = 0;
+    QHash<int, int> numbers; // CSAs per client on this day
+    for (const Sheet& sheet : sheetsOf(employee, day)) {
+        if (written >= limit)
+            break;
+        writeSheet(employee, day, sheet, padded(++numbers[sheet.client], 5));
+        ++written;
+    }
+    return written;
 }
 
-QList<Sheet> ServiceWriter::sheetsOf(const Employee& employee) {
+QList<Sheet> ServiceWriter::sheetsOf(const Employee& employee, QDate day) {
     const auto minutes = [this](int from, int steps, int step) {
         return from + step * m_random.between(0, steps);
     };
-    const QDate day(2000, 1, 1); // shifts are built on a neutral day and moved by writeSheet
     const int roll = m_random.between(1, 100);
     Sheet sheet;
     sheet.client = m_random.pick(employee.clients);
@@ -214,13 +209,9 @@ QList<Sheet> ServiceWriter::sheetsOf(const Employee& employee) {
     return {sheet, afternoon};
 }
 
-void ServiceWriter::writeSheet(const Employee& employee, QDate day, const Sheet& neutral,
+void ServiceWriter::writeSheet(const Employee& employee, QDate day, const Sheet& sheet,
                                const QString& number) {
     const qint64 daysAgo = day.daysTo(m_world.referenceDate);
-    const qint64 shiftDays = QDate(2000, 1, 1).daysTo(day);
-    Sheet sheet = neutral;
-    for (Shift& shift : sheet.served)
-        shift = {shift.entry.addDays(shiftDays), shift.exit.addDays(shiftDays)};
 
     const Client& client = m_world.clients.at(sheet.client);
     const int versionIndex = m_random.pick(client.versions);
@@ -525,17 +516,26 @@ ServiceTotals ServiceWriter::finish() {
 
 ServiceTotals writeServiceRecords(const QSqlDatabase& db, SeedRandom& random, const World& world,
                                   QDate firstDay, qint64 target, int commitEvery) {
-    ServiceWriter writer(db, random, world, target, commitEvery);
-    const QDate oldest = world.referenceDate.addYears(-30);
-    for (QDate day = world.referenceDate;; day = day.addDays(-1)) {
-        if (target == 0 && day < firstDay)
-            break;
-        if (day < oldest)
-            throw DatabaseError(
-                QStringLiteral("Não há funcionários suficientes para gerar %1 CSAs.").arg(target));
-        if (!writer.writeDay(day))
-            break;
+    // One employee after the other, so that rows reach the key indexes in nearly ascending order.
+    ServiceWriter writer(db, random, world, commitEvery);
+    const qint64 employees = world.employees.size();
+    qint64 written = 0;
+    for (qint64 e = 0; e < employees; ++e) {
+        const Employee& employee = world.employees.at(e);
+        // With a target, the CSAs still missing are shared among the employees still to come.
+        const qint64 quota = target > 0 ? (target - written + employees - e - 1) / (employees - e)
+                                        : std::numeric_limits<qint64>::max();
+        qint64 own = 0;
+        for (QDate day = world.referenceDate; own < quota && day >= employee.hired; day = day.addDays(-1)) {
+            if (target == 0 && day < firstDay)
+                break;
+            own += writer.writeEmployeeDay(employee, day, quota - own);
+        }
+        written += own;
     }
+    if (target > 0 && written < target)
+        throw DatabaseError(
+            QStringLiteral("Não há funcionários suficientes para gerar %1 CSAs.").arg(target));
     writer.writeFutureAgenda(14);
     return writer.finish();
 }
