@@ -92,8 +92,9 @@ void ServPresWriter::apply(const ChangedRow& row) {
 }
 
 CsaValues ServPresWriter::lockStored(const CsaKey& key) const {
-    QSqlQuery query =
-        selectRows(m_db, storedSelect() + key.condition(QStringLiteral("S")) + forUpdate(m_db), key.values());
+    QSqlQuery query = selectRows(
+        m_db, storedSelect() + key.condition(QStringLiteral("S")) + forUpdate(m_db, QStringLiteral("S")),
+        key.values());
     if (!query.next())
         throw conflictError();
     CsaValues stored;
@@ -242,8 +243,10 @@ void ServPresWriter::insert(const ChangedRow& row) {
 // The next number of the employee's CSAs at the client on that date. On PostgreSQL the employee's row
 // is locked first, so that two insertions for the same employee take their numbers one after the other.
 QString ServPresWriter::nextNumber(const CsaKey& key) const {
-    if (!forUpdate(m_db).isEmpty())
-        selectRows(m_db, QStringLiteral("SELECT CDFUNC FROM FUNCIONARIO WHERE CDFUNC = ?") + forUpdate(m_db),
+    if (locksRows(m_db))
+        selectRows(m_db,
+                   QStringLiteral("SELECT CDFUNC FROM FUNCIONARIO WHERE CDFUNC = ?") +
+                       forUpdate(m_db, QStringLiteral("FUNCIONARIO")),
                    {key.employee});
     QSqlQuery query = selectRows(m_db,
                                  QStringLiteral("SELECT MAX(NRSERVPREST) FROM SERVPREST WHERE CDEMPRESA = ?"

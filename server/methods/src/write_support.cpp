@@ -17,9 +17,12 @@ Error refusal(const QString& message) {
     return Error(message, QString::fromLatin1(kRefused));
 }
 
-QString forUpdate(const QSqlDatabase& db) {
-    return serverdb::backendOf(db) == serverdb::Backend::Postgresql ? QStringLiteral(" FOR UPDATE")
-                                                                    : QString();
+bool locksRows(const QSqlDatabase& db) {
+    return serverdb::backendOf(db) == serverdb::Backend::Postgresql;
+}
+
+QString forUpdate(const QSqlDatabase& db, const QString& table) {
+    return locksRows(db) ? QStringLiteral(" FOR UPDATE OF ") + table : QString();
 }
 
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -34,7 +37,7 @@ int runWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& val
 QString lockedSituation(const QSqlDatabase& db, const CsaKey& key) {
     QSqlQuery query = selectRows(db,
                                  QStringLiteral("SELECT S.IDSITSERVPREST FROM SERVPREST S WHERE ") +
-                                     key.condition(QStringLiteral("S")) + forUpdate(db),
+                                     key.condition(QStringLiteral("S")) + forUpdate(db, QStringLiteral("S")),
                                  key.values());
     if (!query.next())
         throw refusal(QStringLiteral("CSA não encontrada. Atualize a lista e tente novamente."));

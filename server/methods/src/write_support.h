@@ -16,9 +16,12 @@ inline constexpr char kRefused[] = "refused";   // a rule or a right forbids the
 Error conflictError();
 Error refusal(const QString& message);
 
-// " FOR UPDATE" on PostgreSQL, so that a row read inside a transaction stays as read until the commit;
-// nothing on SQLite, whose write transaction already holds the whole database.
-QString forUpdate(const QSqlDatabase& db);
+// " FOR UPDATE OF <table>" on PostgreSQL, so that the rows of that table (or alias) read inside a
+// transaction stay as read until the commit; nothing on SQLite, whose write transaction already holds
+// the whole database.
+QString forUpdate(const QSqlDatabase& db, const QString& table);
+
+bool locksRows(const QSqlDatabase& db);
 
 // Whether the query (run with the values) yields a row.
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& values);
