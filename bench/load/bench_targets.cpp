@@ -1,0 +1,53 @@
+#include "bench_targets.h"
+
+#include "bench_cluster.h"
+#include "csa/net/session.h"
+#include "csa/net/sign_on.h"
+
+#include <QDir>
+
+namespace csa::bench {
+
+BenchTargets::BenchTargets(BenchOptions options, QTextStream& log)
+    : m_options(std::move(options))
+    , m_log(log) {}
+
+BenchTargets::~BenchTargets() = default;
+
+const BenchCluster* BenchTargets::clusterFor(serverdb::Backend backend) {
+    if (backend != serverdb::Backend::Postgresql)
+        return nullptr;
+    if (!m_cluster) {
+        m_log << "Starting the PostgreSQL cluster in " << m_options.dataDir << "/postgresql..." << Qt::endl;
+        m_cluster = std::make_unique<BenchCluster>(m_options.dataDir + QStringLiteral("/postgresql/cluster"));
+    }
+    return m_cluster.get();
+}
+
+void BenchTargets::forEach(const Measure& measure) {
+    for (const serverdb::Backend backend : m_options.backends) {
+        const BenchCluster* cluster = clusterFor(backend);
+        for (const int size : m_options.sizes) {
+            const SeededDatabase database = seededDatabase(backend, size, m_options.dataDir, cluster, m_log);
+            ServerProcess server(database.settings,
+                                 m_options.dataDir +
+                                     QStringLiteral("/server-%1.log").arg(serverdb::backendName(backend)));
+            signOnTo(database, server.port());
+            measure(database, server);
+            signOff();
+        }
+    }
+}
+
+void signOnTo(const SeededDatabase& database, quint16 port) {
+    currentSession().host = QStringLiteral("127.0.0.1");
+    currentSession().port = port;
+    signOn(database.operatorCode, database.password);
+}
+
+void useOffscreenPlatformByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+} // namespace csa::bench

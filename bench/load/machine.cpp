@@ -1,0 +1,30 @@
+#include "machine.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <thread>
+
+namespace csa::bench {
+
+namespace {
+
+QString procLine(const QString& path, const QString& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QRegularExpression line(QStringLiteral("^%1\\s*:\\s*(.*)$").arg(QRegularExpression::escape(key)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(file.readAll())).captured(1).trimmed();
+}
+
+} // namespace
+
+QString machineDescription() {
+    return QStringLiteral("nproc %1, CPU \"%2\", memory %3, Qt %4")
+        .arg(std::thread::hardware_concurrency())
+        .arg(procLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")),
+             procLine(QStringLiteral("/proc/meminfo"), QStringLiteral("MemTotal")),
+             QLatin1String(qVersion()));
+}
+
+} // namespace csa::bench

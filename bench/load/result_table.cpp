@@ -1,0 +1,58 @@
+#include "result_table.h"
+
+#include <algorithm>
+
+namespace csa::bench {
+
+double median(QList<double> samples) {
+    if (samples.isEmpty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const qsizetype middle = samples.size() / 2;
+    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+}
+
+ResultTable::ResultTable(QStringList headers)
+    : m_headers(std::move(headers)) {}
+
+void ResultTable::addRow(const QStringList& cells) {
+    m_rows.append(cells);
+}
+
+QString ResultTable::text() const {
+    QList<qsizetype> widths;
+    for (const QString& header : m_headers)
+        widths.append(header.size());
+    for (const QStringList& row : m_rows) {
+        for (qsizetype i = 0; i < row.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    const auto line = [&widths](const QStringList& cells) -> QString {
+        QString text = QStringLiteral("|");
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            text += QLatin1Char(' ') + cells.value(i).leftJustified(widths[i]) + QStringLiteral(" |");
+        return text + QLatin1Char('\n');
+    };
+    QStringList rule;
+    for (const qsizetype width : widths)
+        rule.append(QString(width, QLatin1Char('-')));
+    QString text = line(m_headers) + line(rule);
+    for (const QStringList& row : m_rows)
+        text += line(row);
+    return text;
+}
+
+QString milliseconds(double ms) {
+    return QString::number(ms, 'f', ms < 100 ? 2 : 1);
+}
+
+QString ratio(double value, double reference) {
+    return reference > 0 ? QString::number(value / reference, 'f', 2) + QStringLiteral(" ×")
+                         : QStringLiteral("-");
+}
+
+QString verdict(double value, double goal) {
+    return value <= goal ? QStringLiteral("met") : QStringLiteral("missed");
+}
+
+} // namespace csa::bench

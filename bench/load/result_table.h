@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace csa::bench {
+
+// The median of a run's samples (the mean of the middle two for an even count); 0 for none.
+double median(QList<double> samples);
+
+// A result table printed as Markdown, so that it can go into docs/performance.md as it stands.
+class ResultTable {
+public:
+    explicit ResultTable(QStringList headers);
+    void addRow(const QStringList& cells);
+    QString text() const;
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+};
+
+QString milliseconds(double ms);               // "123.4"
+QString ratio(double value, double reference); // "0.87 ×"
+QString verdict(double value, double goal);    // "met" / "missed" against an upper bound
+
+} // namespace csa::bench

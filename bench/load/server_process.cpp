@@ -1,0 +1,111 @@
+#include "server_process.h"
+
+#include "csa/data/errors.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <unistd.h>
+
+namespace csa::bench {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 60000;
+
+quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        throw Error(QStringLiteral("No free loopback port: %1").arg(probe.errorString()));
+    return probe.serverPort();
+}
+
+// The settings reach the server as its environment, as an operator would set them.
+QProcessEnvironment serverEnvironment(const serverdb::DatabaseSettings& database, quint16 port) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys()) {
+        if (name.startsWith(QLatin1String("CSA_DB_")) || name.startsWith(QLatin1String("CSA_SERVER_")))
+            env.remove(name);
+    }
+    env.insert(QStringLiteral("CSA_DB_BACKEND"), serverdb::backendName(database.backend));
+    if (database.backend == serverdb::Backend::Sqlite) {
+        env.insert(QStringLiteral("CSA_DB_SQLITE_PATH"), database.sqlitePath);
+    } else {
+        env.insert(QStringLiteral("CSA_DB_HOST"), database.host);
+        env.insert(QStringLiteral("CSA_DB_PORT"), QString::number(database.port));
+        env.insert(QStringLiteral("CSA_DB_NAME"), database.databaseName);
+        env.insert(QStringLiteral("CSA_DB_USER"), database.user);
+    }
+    env.insert(QStringLiteral("CSA_SERVER_ADDRESS"), QStringLiteral("127.0.0.1"));
+    env.insert(QStringLiteral("CSA_SERVER_PORT"), QString::number(port));
+    return env;
+}
+
+bool accepts(quint16 port) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(200);
+}
+
+} // namespace
+
+ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile)
+    : m_logFile(logFile)
+    , m_port(freeLoopbackPort()) {
+    m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_load_server"));
+    m_process.setProcessEnvironment(serverEnvironment(database, m_port));
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(m_logFile);
+    m_process.setStandardErrorFile(m_logFile);
+    m_process.start();
+    if (!m_process.waitForStarted())
+        throw Error(QStringLiteral("bench_load_server did not start: %1").arg(m_process.errorString()));
+    QElapsedTimer waited;
+    waited.start();
+    while (!accepts(m_port)) {
+        if (m_process.state() != QProcess::Running || waited.elapsed() > kStartTimeoutMs)
+            throw Error(QStringLiteral("The server did not come up:\n") + log());
+        QThread::msleep(50);
+    }
+}
+
+ServerProcess::~ServerProcess() {
+    m_process.terminate();
+    if (!m_process.waitForFinished(30000))
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+QString ServerProcess::log() const {
+    QFile file(m_logFile);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+double ServerProcess::lastCallMs(const QString& method) const {
+    const QRegularExpression line(
+        QStringLiteral("method=%1 .*duration_ms=([0-9.]+)").arg(QRegularExpression::escape(method)));
+    const QString text = log();
+    double ms = -1;
+    for (QRegularExpressionMatchIterator it = line.globalMatch(text); it.hasNext();)
+        ms = it.next().captured(1).toDouble();
+    return ms;
+}
+
+double ServerProcess::cpuMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // Fields after the command's closing parenthesis: state is field 3, utime 14 and stime 15.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
+    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+} // namespace csa::bench

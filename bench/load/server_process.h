@@ -1,0 +1,37 @@
+#pragma once
+
+#include "csa/serverdb/database_settings.h"
+
+#include <QProcess>
+#include <QString>
+
+namespace csa::bench {
+
+// A serving process of the remote data module on loopback, run for one database: the serve loop of
+// csa-server in a child process (bench_load_server), so that its memory and CPU stay apart from the
+// client's. Its call log goes to a file; the method durations in it are the server's own share of a call.
+class ServerProcess {
+public:
+    // Starts the server and waits until it accepts connections; throws csa::Error with its log otherwise.
+    ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile);
+    ~ServerProcess(); // SIGTERM, then waits for the process to end
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    quint16 port() const { return m_port; }
+
+    // Milliseconds the server spent in the latest logged call of `method`; -1 when none is logged.
+    double lastCallMs(const QString& method) const;
+
+    // CPU time (user + system) the server process has used so far, in milliseconds.
+    double cpuMs() const;
+
+private:
+    QString log() const;
+
+    QString m_logFile;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace csa::bench
