@@ -1,0 +1,189 @@
+#pragma once
+
+#include "csa/forms/tfrmpadrao.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QSplitter;
+
+namespace csa {
+
+class TADOIBQuery;
+class TBtnPesquisa;
+class TDateEditPlus;
+class TDBEdit;
+class TDBMemo;
+class TDBRichEdit;
+class TFormatPanel;
+class TMaskEdit;
+class TNetConnection;
+
+// The boxes of one shift-time group: entry and exit of the 1st and 2nd shift as a date and a time, and
+// the total. Their names end in the group's suffix ("Pont" served, "Serv" billed).
+struct ShiftTimeBoxes {
+    QGroupBox* grbHorario = nullptr;
+    QLabel* lblTur1 = nullptr;
+    QLabel* lblTur2 = nullptr;
+    QLabel* lblEnt1 = nullptr;
+    QLabel* lblSai1 = nullptr;
+    TDateEditPlus* depDtEnt1 = nullptr;
+    TMaskEdit* medHrEnt1 = nullptr;
+    TDateEditPlus* depDtSai1 = nullptr;
+    TMaskEdit* medHrSai1 = nullptr;
+    TDateEditPlus* depDtEnt2 = nullptr;
+    TMaskEdit* medHrEnt2 = nullptr;
+    TDateEditPlus* depDtSai2 = nullptr;
+    TMaskEdit* medHrSai2 = nullptr;
+    QLabel* lblTotal = nullptr;
+    QLineEdit* medTotal = nullptr;
+};
+
+// The main window "Controle de Serviços Associados": the list of service records (CSAs) with the audit
+// observation and the legend, the CSA's data with its shift times, its activities and its description.
+// Its layout lives in one source file per page; its record sets, queries and catalog in their own.
+class TfrmContServAss : public TfrmPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmContServAss(QWidget* parent = nullptr);
+    ~TfrmContServAss() override;
+
+    void FormCreate() override;
+    void FormClose(CloseAction& action) override;
+    void sbtImprimirClick() override;
+
+    // The filter dialog has been created for this window.
+    bool boFiltroCriado = false;
+
+    // Server connection, record sets and queries.
+    TNetConnection* netContServAss;
+    RecordSet* cdsServPres;
+    RecordSet* cdsDescServPres;
+    RecordSet* cdsHorario;
+    RecordSet* cdsDataServ;
+    RecordSet* cdsProposta;
+    RecordSet* cdsTipoServ;
+    RecordSet* cdsPesqProjeto;
+    RecordSet* cdsVdProjeto;
+    RecordSet* cdsPesqBaseline;
+    RecordSet* cdsVdBaseline;
+    RecordSet* cdsAtivProj;
+    RecordSet* cdsAtivCSA;
+    RecordSet* cdsAtivCSAAux;
+    RecordSet* cdsVdAtiv;
+    TADOIBQuery* qryAcesso;
+    TADOIBQuery* qryAuditoria;
+    TADOIBQuery* qryFuncionario;
+    TADOIBQuery* qryCliente;
+    TADOIBQuery* qryLicUso;
+    TADOIBQuery* qryRepClie;
+    TADOIBQuery* qryAtivGer;
+    TDataSource* dtsDescServPres;
+    TDataSource* dtsAtivProj;
+    TDataSource* dtsAtivGer;
+    TDataSource* dtsAtiv;
+
+    // Commands of the window.
+    QToolButton* sbtFiltrar;
+    QToolButton* sbtOK;
+    QAction* mnuAtividades;
+    QAction* mnuDescricao;
+    QAction* mnuLinha;
+    QAction* mnuFiltrar;
+    QAction* mnuConfirmarCSA;
+
+    // List page "Serviços".
+    QSplitter* Splitter1;
+    QWidget* Panel1;
+    QWidget* panObserva;
+    QLabel* Label1;
+    TDBMemo* dbmObservAudit;
+    QFrame* panLegenda;
+    QLabel* imgVerde;
+    QLabel* lblPendente;
+    QLabel* imgAmarelo;
+    QLabel* lblConfirmada;
+    QLabel* imgVermelho;
+    QLabel* lblCHTGerada;
+    QLabel* imgConforme;
+    QLabel* lblConfirma;
+    QLabel* imgCancela;
+    QLabel* lblCancela;
+
+    // Data page "Dados do Serviço".
+    QLabel* lblDtServico;
+    TDateEditPlus* depDtServico;
+    QLineEdit* edtDiaSemana;
+    QLabel* lblInclusao;
+    TDBEdit* dbeInclusao;
+    QLabel* lblFuncionario;
+    TDBEdit* dbeCdFunc;
+    TBtnPesquisa* btpFuncionario;
+    TDBEdit* dbeNmFunc;
+    QLabel* lblCliente;
+    TDBEdit* dbeCdCliente;
+    TBtnPesquisa* btpCliente;
+    TDBEdit* dbeNmCliente;
+    QLabel* lblLicUso;
+    TDBEdit* dbeNrLicUso;
+    TBtnPesquisa* btpLicUso;
+    TDBEdit* dbeNmLicUso;
+    QLabel* lblRepClie;
+    TDBEdit* dbeCdRepClie;
+    TBtnPesquisa* btpRepClie;
+    TDBEdit* dbeNmRepClie;
+    QLabel* lblProposta;
+    TDBEdit* dbeNrProp;
+    TDBEdit* dbeNrVersProp;
+    TBtnPesquisa* btpProposta;
+    TDBEdit* dbeRefProposKov;
+    QLabel* lblTipoServ;
+    TDBEdit* dbeCdTipoServ;
+    TBtnPesquisa* btpTipoServ;
+    TDBEdit* dbeNmTipoServ;
+    QLabel* lblProjeto;
+    TDBEdit* dbeCdProjeto;
+    TBtnPesquisa* btpProjeto;
+    TDBEdit* dbeNmProjeto;
+    QLabel* lblBaseLine;
+    TDBEdit* dbeCdBaseLine;
+    TBtnPesquisa* btpBaseLine;
+    ShiftTimeBoxes horarioPont; // grbHorarioPont "Horário de Serviço"
+    ShiftTimeBoxes horarioServ; // grbHorarioServ "Horário de Faturamento"
+
+    // Activities page "Atividades".
+    QWidget* tshAtiv;
+    QWidget* panAtivFut;
+    QCheckBox* ckbAtivFut;
+    TDateEditPlus* depAtivFut;
+    QSplitter* Splitter2; // between the two lists of the upper band
+    QSplitter* Splitter3; // between the upper band and the CSA's activities
+    QLabel* lblAtivProj;
+    TDBGrid* dbgAtivProj;
+    QLabel* lblAtivGer;
+    TDBGrid* dbgAtivGer;
+    TDBGrid* dbgAtiv;
+
+    // Description page "Descrição do Serviço".
+    QWidget* tshDescricao;
+    QLabel* lblReferencia;
+    TDBEdit* dbeReferencia;
+    TFormatPanel* fpnDescServ;
+    TDBRichEdit* dbrDescServ;
+
+private:
+    void createRecordSets();
+    void createQueries();
+    void createMessages();
+    void createCommands();
+    void createListPage();
+    void createLegend();
+    void createDataPage();
+    void createReferenceRows();
+    void createShiftTimeGroups();
+    void createActivitiesPage();
+    void createDescriptionPage();
+};
+
+} // namespace csa

@@ -1,0 +1,49 @@
+#include "csa/services/tfrmcontservass.h"
+
+#include "csa/forms/tdbtext.h"
+#include "csa/module/module_state.h"
+#include "csa/net/tnetconnection.h"
+#include "csa/reports/tfrmrelcontservass.h"
+#include "csa/widgets/tdatasource.h"
+
+#include <QLabel>
+
+namespace csa {
+
+TfrmContServAss::TfrmContServAss(QWidget* parent)
+    : TfrmPadrao(parent) {
+    setObjectName(QStringLiteral("frmContServAss"));
+    setWindowTitle(QStringLiteral("Controle de Serviços Associados"));
+    lblCodTela->setText(QStringLiteral("KOV01500"));
+    resize(850, 566);
+    createRecordSets();
+    createQueries();
+    createMessages();
+    createListPage();
+    createDataPage();
+    createActivitiesPage();
+    createDescriptionPage();
+    createCommands();
+    dbtNome->setDataField(QStringLiteral("DSREFERENCIA"));
+    dtsPadrao->setDataSet(cdsServPres); // last: binding runs the state-change routine
+}
+
+TfrmContServAss::~TfrmContServAss() = default;
+
+void TfrmContServAss::FormCreate() {
+    TfrmPadrao::FormCreate();
+    netContServAss->open();
+    boFiltroCriado = false;
+}
+
+void TfrmContServAss::FormClose(CloseAction& action) {
+    TfrmPadrao::FormClose(action);
+    netContServAss->close();
+    Cli_kov01500::boIdCriado = false;
+}
+
+void TfrmContServAss::sbtImprimirClick() {
+    Cli_kov01502::CriaRelContServAss();
+}
+
+} // namespace csa
