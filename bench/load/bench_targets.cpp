@@ -46,8 +46,11 @@ void signOnTo(const SeededDatabase& database, quint16 port) {
 }
 
 void useOffscreenPlatformByDefault() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        qputenv("QT_LOGGING_RULES", "qt.qpa.*=false"); // the offscreen platform's notes on window hints
 }
 
 } // namespace csa::bench

@@ -20,11 +20,14 @@ QString procLine(const QString& path, const QString& key) {
 } // namespace
 
 QString machineDescription() {
-    return QStringLiteral("nproc %1, CPU \"%2\", memory %3, Qt %4")
+    const double memoryKiB = procLine(QStringLiteral("/proc/meminfo"), QStringLiteral("MemTotal"))
+                                 .section(QLatin1Char(' '), 0, 0)
+                                 .toDouble();
+    return QStringLiteral("nproc %1, CPU \"%2\", memory %3 GiB, Qt %4")
         .arg(std::thread::hardware_concurrency())
-        .arg(procLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")),
-             procLine(QStringLiteral("/proc/meminfo"), QStringLiteral("MemTotal")),
-             QLatin1String(qVersion()));
+        .arg(procLine(QStringLiteral("/proc/cpuinfo"), QStringLiteral("model name")))
+        .arg(memoryKiB / (1024.0 * 1024.0), 0, 'f', 1)
+        .arg(QLatin1String(qVersion()));
 }
 
 } // namespace csa::bench
