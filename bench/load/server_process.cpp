@@ -24,8 +24,8 @@ quint16 freeLoopbackPort() {
     return probe.serverPort();
 }
 
-// The settings reach the server as its environment, as an operator would set them.
-QProcessEnvironment serverEnvironment(const serverdb::DatabaseSettings& database, quint16 port) {
+// The database settings reach the server as its environment, as an operator would set them.
+QProcessEnvironment serverEnvironment(const serverdb::DatabaseSettings& database) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys()) {
         if (name.startsWith(QLatin1String("CSA_DB_")) || name.startsWith(QLatin1String("CSA_SERVER_")))
@@ -40,8 +40,6 @@ QProcessEnvironment serverEnvironment(const serverdb::DatabaseSettings& database
         env.insert(QStringLiteral("CSA_DB_NAME"), database.databaseName);
         env.insert(QStringLiteral("CSA_DB_USER"), database.user);
     }
-    env.insert(QStringLiteral("CSA_SERVER_ADDRESS"), QStringLiteral("127.0.0.1"));
-    env.insert(QStringLiteral("CSA_SERVER_PORT"), QString::number(port));
     return env;
 }
 
@@ -56,14 +54,23 @@ bool accepts(quint16 port) {
 ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile)
     : m_logFile(logFile)
     , m_port(freeLoopbackPort()) {
-    m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_load_server"));
-    m_process.setProcessEnvironment(serverEnvironment(database, m_port));
+    // Nothing from the machine's csa-server.ini: an empty configuration beside the log.
+    const QString config = m_logFile + QStringLiteral(".ini");
+    QFile empty(config);
+    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1").arg(config));
+    empty.close();
+    m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/csa-server"));
+    m_process.setArguments({QStringLiteral("serve"), QStringLiteral("--config"), config,
+                            QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
+                            QStringLiteral("--port"), QString::number(m_port)});
+    m_process.setProcessEnvironment(serverEnvironment(database));
     m_process.setStandardInputFile(QProcess::nullDevice());
     m_process.setStandardOutputFile(m_logFile);
     m_process.setStandardErrorFile(m_logFile);
     m_process.start();
     if (!m_process.waitForStarted())
-        throw Error(QStringLiteral("bench_load_server did not start: %1").arg(m_process.errorString()));
+        throw Error(QStringLiteral("csa-server did not start: %1").arg(m_process.errorString()));
     QElapsedTimer waited;
     waited.start();
     while (!accepts(m_port)) {

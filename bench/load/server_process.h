@@ -7,9 +7,9 @@
 
 namespace csa::bench {
 
-// A serving process of the remote data module on loopback, run for one database: the serve loop of
-// csa-server in a child process (bench_load_server), so that its memory and CPU stay apart from the
-// client's. Its call log goes to a file; the method durations in it are the server's own share of a call.
+// "csa-server serve" on loopback for one database, in a child process, so that its memory and CPU stay
+// apart from the client's. Its call log goes to a file; the method durations in it are the server's own
+// share of a call.
 class ServerProcess {
 public:
     // Starts the server and waits until it accepts connections; throws csa::Error with its log otherwise.
