@@ -3,6 +3,7 @@
 #include "csa/forms/tfrmdadosgerrel.h"
 #include "csa/forms/tfrmrotigeral.h"
 #include "csa/lib/prompts.h"
+#include "modal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,20 +71,6 @@ public:
     QStringList commands;
 };
 
-// Runs `act` on the modal dialog once it is open.
-void whenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act = std::move(act)] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        act(QApplication::activeModalWidget());
-    });
-}
-
-bool noWindowLeftOpen() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::none_of(windows.cbegin(), windows.cend(),
-                        [](QWidget* window) { return window->isVisible(); });
-}
-
 } // namespace
 
 class TestModalForms : public QObject {
@@ -127,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, result);
         QFETCH(int, cancels);
         TestDialog* dialog = createForm(TestDialog::current);
-        whenModal([way](QWidget* modal) {
+        whenModal(this, [way](QWidget* modal) {
             auto* shown = static_cast<TestDialog*>(modal);
             if (way == QLatin1String("confirm"))
                 QTest::mouseClick(shown->sbtConfirma, Qt::LeftButton);
@@ -157,7 +144,7 @@ private Q_SLOTS:
         TestDialog* dialog = createForm(TestDialog::current);
         dialog->closeAction = free ? CloseAction::Free : CloseAction::Hide;
         dialog->lblCodTela->setText(QStringLiteral("KOV99999"));
-        whenModal([](QWidget* modal) {
+        whenModal(this, [](QWidget* modal) {
             QTest::mouseClick(static_cast<TestDialog*>(modal)->sbtCancel, Qt::LeftButton);
         });
         dialog->exec();
@@ -165,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(TestDialog::current.isNull(), free);
         if (free)
             return;
-        whenModal([](QWidget* modal) {
+        whenModal(this, [](QWidget* modal) {
             QTest::mouseClick(static_cast<TestDialog*>(modal)->sbtCancel, Qt::LeftButton);
         });
         dialog->exec();
@@ -177,7 +164,7 @@ private Q_SLOTS:
     void confirmThatDoesNotCloseKeepsTheDialogOpen() {
         TestDialog* dialog = createForm(TestDialog::current);
         dialog->confirmCloses = false;
-        whenModal([](QWidget* modal) {
+        whenModal(this, [](QWidget* modal) {
             auto* shown = static_cast<TestDialog*>(modal);
             QTest::mouseClick(shown->sbtConfirma, Qt::LeftButton);
             QVERIFY(shown->isVisible());
@@ -208,7 +195,7 @@ private Q_SLOTS:
         TestReportDialog dialog;
         dialog.addReport(QStringLiteral("Ordem de faturamento"), QStringLiteral("01"));
         dialog.addReport(QStringLiteral("Auditoria"), QStringLiteral("06"));
-        whenModal([](QWidget* modal) {
+        whenModal(this, [](QWidget* modal) {
             auto* shown = static_cast<TestReportDialog*>(modal);
             shown->cbbReportNames->setFocus();
             QTest::keyClick(shown->cbbReportNames, Qt::Key_Down);

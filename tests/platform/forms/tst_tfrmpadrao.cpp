@@ -9,6 +9,7 @@
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
+#include "modal.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -109,12 +110,6 @@ void putIn(TestWindow& window, State state, int listed) {
         window.set->edit();
     else if (state == State::Insert)
         window.set->insert();
-}
-
-bool noWindowLeftOpen() {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::none_of(windows.cbegin(), windows.cend(),
-                        [](QWidget* window) { return window->isVisible(); });
 }
 
 } // namespace
