@@ -3,7 +3,6 @@
 #include "csa/widgets/tmaskedit.h"
 #include "grid_look.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -73,7 +72,9 @@ private:
     // The boxes keep the ordinary font inside the bold group.
     void place(QLineEdit* box, const QString& role, int left, int top, int width) {
         box->setObjectName(role + m_suffix);
-        box->setFont(QApplication::font());
+        QFont normal = box->font();
+        normal.setBold(false);
+        box->setFont(normal);
         box->setGeometry(left, top, width, kBoxHeight);
         m_form.inputControls().add(box, InputRule::DisplayOnly);
     }
