@@ -22,6 +22,7 @@ constexpr double kGoalVersusCScan = 2.5;
 
 struct Samples {
     QList<double> load, server, qsql, cscan;
+    QString loadFailure; // why the list load failed; the references are measured all the same
 };
 
 void checkRows(qint64 rows, int expected, const QString& what) {
@@ -29,24 +30,39 @@ void checkRows(qint64 rows, int expected, const QString& what) {
         throw csa::Error(QStringLiteral("%1 read %2 rows instead of %3").arg(what).arg(rows).arg(expected));
 }
 
-// One round: the list load, then the two references, so that drift touches all three alike.
+void measureLoad(ListWindow& window, ServerProcess& server, int expected, Samples& samples, bool keep) {
+    if (!samples.loadFailure.isEmpty())
+        return;
+    try {
+        const double load = window.load();
+        checkRows(window.servPres().recordCount(), expected, QStringLiteral("The list load"));
+        if (keep) {
+            samples.load.append(load);
+            samples.server.append(server.lastCallMs(QStringLiteral("GetServPres")));
+        }
+    } catch (const csa::Error& error) {
+        samples.loadFailure = QStringLiteral("failed: ") + error.message();
+    }
+}
+
+// One round: the list load, then the two references, so that drift touches all three alike. The warm-up
+// round keeps no samples.
 void measureRound(ListWindow& window, ServerProcess& server, const QSqlListRead& qsql, CScan& cscan,
-                  const ListSelect& select, int expected, Samples* samples) {
-    const double load = window.load();
-    checkRows(window.servPres().recordCount(), expected, QStringLiteral("The list load"));
+                  const ListSelect& select, int expected, Samples& samples, bool keep) {
+    measureLoad(window, server, expected, samples, keep);
     double qsqlMs = 0;
     checkRows(qsql.read(select, qsqlMs), expected, QStringLiteral("QSqlQuery"));
     double cscanMs = 0;
     checkRows(cscan.scan(select, cscanMs), expected, cscan.name());
-    if (samples) {
-        samples->load.append(load);
-        samples->server.append(server.lastCallMs(QStringLiteral("GetServPres")));
-        samples->qsql.append(qsqlMs);
-        samples->cscan.append(cscanMs);
+    if (keep) {
+        samples.qsql.append(qsqlMs);
+        samples.cscan.append(cscanMs);
     }
 }
 
 QString against(double value, double reference, double goal) {
+    if (value <= 0)
+        return QStringLiteral("-");
     return ratio(value, reference) + QStringLiteral(" (") + verdict(value / reference, goal) +
            QLatin1Char(')');
 }
@@ -57,15 +73,15 @@ QStringList measure(const SeededDatabase& database, ServerProcess& server, const
     const QSqlListRead qsql(database.settings);
     const std::unique_ptr<CScan> cscan = CScan::open(database.settings);
     const ListSelect select = listSelect(database.first, database.last);
-    measureRound(window, server, qsql, *cscan, select, database.size, nullptr);
     Samples samples;
-    for (int run = 0; run < options.runs; ++run)
-        measureRound(window, server, qsql, *cscan, select, database.size, &samples);
+    for (int run = 0; run <= options.runs; ++run)
+        measureRound(window, server, qsql, *cscan, select, database.size, samples, run > 0);
     const double load = median(samples.load);
     const double qsqlMs = median(samples.qsql);
     const double cscanMs = median(samples.cscan);
-    return {milliseconds(load),
-            milliseconds(median(samples.server)),
+    const bool loaded = samples.loadFailure.isEmpty();
+    return {loaded ? milliseconds(load) : samples.loadFailure,
+            loaded ? milliseconds(median(samples.server)) : QStringLiteral("-"),
             milliseconds(qsqlMs),
             cscan->name() + QLatin1Char(' ') + milliseconds(cscanMs),
             against(load, qsqlMs, kGoalVersusQSql),
