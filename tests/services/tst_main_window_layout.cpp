@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 using namespace csa;
 using State = RecordSet::State;
@@ -78,6 +79,8 @@ QStringList tabChain(QWidget* start, int steps) {
 class TestMainWindowLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { m_shared = std::make_unique<TfrmContServAss>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void cleanup() { QVERIFY(noWindowLeftOpen()); }
 
     void window() {
@@ -205,8 +208,7 @@ private Q_SLOTS:
     void everyControlExists() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        TfrmContServAss window;
-        const QList<QObject*> found = window.findChildren<QObject*>(name);
+        const QList<QObject*> found = m_shared->findChildren<QObject*>(name);
         QCOMPARE(found.size(), 1);
         if (!caption.isEmpty())
             QCOMPARE(captionOf(found.first()), caption);
@@ -383,7 +385,7 @@ private Q_SLOTS:
         QFETCH(QString, emptyText);
         QFETCH(QString, box);
         QFETCH(QString, list);
-        TfrmContServAss window;
+        TfrmContServAss& window = *m_shared;
         auto* button = window.findChild<TBtnPesquisa*>(name);
         QVERIFY(button);
         QCOMPARE(button->title(), title);
@@ -427,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, field);
         QFETCH(int, width);
-        TfrmContServAss window;
+        TfrmContServAss& window = *m_shared;
         auto* box = window.findChild<TDBEdit*>(name);
         QVERIFY(box);
         QCOMPARE(box->dataSource(), window.dtsPadrao);
@@ -540,6 +542,9 @@ private Q_SLOTS:
         window.dbrDescServ->setEnabled(true);
         QVERIFY(window.fpnDescServ->isEnabled());
     }
+
+private:
+    std::unique_ptr<TfrmContServAss> m_shared; // for the checks that change nothing
 };
 
 QTEST_MAIN(TestMainWindowLayout)
