@@ -30,10 +30,17 @@ public:
         : m_form(form)
         , m_page(form.tshFormulario) {}
 
-    QLabel* label(const QString& name, const QString& caption, int left, int row) {
+    // A bold label ending before `right`, narrowed where the machine's font is too wide for the room.
+    QLabel* label(const QString& name, const QString& caption, int left, int row, int right = kBoxLeft) {
         auto* created = new QLabel(caption, m_page);
         created->setObjectName(name);
         makeBold(created);
+        const int room = right - left - 3;
+        if (const int wide = created->sizeHint().width(); wide > room) {
+            QFont narrowed = created->font();
+            narrowed.setStretch(qMax(60, room * 100 / wide));
+            created->setFont(narrowed);
+        }
         created->adjustSize();
         created->move(left, rowTop(row) + (kBoxHeight - created->height()) / 2);
         return created;
@@ -105,7 +112,7 @@ void TfrmContServAss::createReferenceRows() {
     edtDiaSemana->setObjectName(QStringLiteral("edtDiaSemana"));
     edtDiaSemana->setGeometry(259, rowTop(0), 100, kBoxHeight);
     inputControls().add(edtDiaSemana, Rule::DisplayOnly);
-    lblInclusao = rows.label(QStringLiteral("lblInclusao"), QStringLiteral("Inclusão"), 372, 0);
+    lblInclusao = rows.label(QStringLiteral("lblInclusao"), QStringLiteral("Inclusão"), 372, 0, 430);
     dbeInclusao =
         rows.nameBox(QStringLiteral("dbeInclusao"), QStringLiteral("DTINCLUSAO"), 430, 0, Rule::DisplayOnly);
 

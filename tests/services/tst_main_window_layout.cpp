@@ -447,8 +447,14 @@ private Q_SLOTS:
         QCOMPARE(window.edtDiaSemana->focusPolicy(), Qt::NoFocus);
         QCOMPARE(window.depDtServico->weekDays(),
                  (QStringList{"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"}));
-        QVERIFY(window.lblDtServico->font().bold());
-        QVERIFY(window.lblRepClie->font().bold());
+        // Every row label is bold and ends before the boxes of its row.
+        for (QLabel* label : {window.lblDtServico, window.lblFuncionario, window.lblCliente, window.lblLicUso,
+                              window.lblRepClie, window.lblProposta, window.lblTipoServ, window.lblProjeto,
+                              window.lblBaseLine}) {
+            QVERIFY2(label->font().bold(), qPrintable(label->objectName()));
+            QVERIFY2(label->geometry().right() < 154, qPrintable(label->objectName()));
+        }
+        QVERIFY(window.lblInclusao->geometry().right() < window.dbeInclusao->x());
     }
 
     void shiftTimeGroups_data() {

@@ -1,5 +1,6 @@
 #include "csa/forms/modal_form.h"
 
+#include "csa/forms/classic_font.h"
 #include "csa/lib/guard.h"
 
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@ namespace csa {
 ModalForm::ModalForm(QWidget* parent)
     : QDialog(parent) {
     setModal(true);
+    setFont(classicFont());
     auto* layout = new QVBoxLayout(this);
     panDados = new QWidget(this);
     panDados->setObjectName(QStringLiteral("panDados"));
