@@ -15,7 +15,7 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
     setObjectName(QStringLiteral("frmContServAss"));
     setWindowTitle(QStringLiteral("Controle de Serviços Associados"));
     lblCodTela->setText(QStringLiteral("KOV01500"));
-    resize(850, 566);
+    setDesignSize({850, 566});
     createRecordSets();
     createQueries();
     createMessages();

@@ -242,6 +242,7 @@ private Q_SLOTS:
         auto* subWindow = qobject_cast<QMdiSubWindow*>(HostFrame::frameOf(Main::frmContServAss));
         QVERIFY(subWindow);
         QCOMPARE(subWindow->height(), 550);
+        QCOMPARE(Main::frmContServAss->width(), 850);
         subWindow->showMaximized();
         visitFilter(this, cancel);
         IniProc();

@@ -62,6 +62,16 @@ TfrmPadrao::TfrmPadrao(QWidget* parent)
 
 TfrmPadrao::~TfrmPadrao() = default;
 
+void TfrmPadrao::setDesignSize(const QSize& size) {
+    m_designSize = size;
+    resize(size);
+    updateGeometry();
+}
+
+QSize TfrmPadrao::sizeHint() const {
+    return m_designSize.isValid() ? m_designSize : QWidget::sizeHint();
+}
+
 void TfrmPadrao::createMenus() {
     mnbPadrao = new QMenuBar(this);
     mnbPadrao->setObjectName(QStringLiteral("mnbPadrao"));

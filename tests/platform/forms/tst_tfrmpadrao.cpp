@@ -49,7 +49,7 @@ public:
         shown = addBox(QStringLiteral("dbeMostra"), QStringLiteral("NOME"), InputRule::DisplayOnly, 70);
         setPageCaption(tshFolhaDados, QStringLiteral("&Lista de testes"));
         dbtNome->setDataField(QStringLiteral("NOME"));
-        resize(600, 400);
+        setDesignSize({600, 400});
         dtsPadrao->setDataSet(set);
     }
 
@@ -422,6 +422,7 @@ private Q_SLOTS:
         auto* window = new TestWindow;
         QPointer<QWidget> frame = HostFrame::addChildWindow(window);
         QVERIFY(qobject_cast<QMdiSubWindow*>(frame.data()));
+        QCOMPARE(window->size(), QSize(600, 400)); // its design size, not what its layout would ask
         QTRY_VERIFY(window->activations >= 1);
         const int before = window->activations;
         auto* other = new QWidget;

@@ -82,6 +82,10 @@ public:
     // Every change of the record state of dtsPadrao.
     virtual void dtsPadraoStateChange();
 
+    // The size the window was designed at: its size now and the size it asks of the host's frame.
+    void setDesignSize(const QSize& size);
+    QSize sizeHint() const override;
+
     InputControls& inputControls() { return m_inputs; }
     RecordSet* dataSet() const; // the record set of dtsPadrao, nullptr while unbound
 
@@ -161,6 +165,7 @@ private:
     QHash<QWidget*, QAction*> m_pageEntries;
     QPointer<RecordSet> m_followedSet;
     QPointer<QMdiSubWindow> m_activationFrame;
+    QSize m_designSize;
 };
 
 template <class Form>
