@@ -22,7 +22,9 @@ constexpr double kGoalVersusCScan = 2.5;
 
 struct Samples {
     QList<double> load, server, qsql, cscan;
-    QString loadFailure; // why the list load failed; the references are measured all the same
+    ListWindow::LoadSteps steps; // of one extra round after the runs
+    double stepsServerMs = 0;    // the server method's share of that round's call
+    QString loadFailure;         // why the list load failed; the references are measured all the same
 };
 
 void checkRows(qint64 rows, int expected, const QString& what) {
@@ -60,6 +62,11 @@ void measureRound(ListWindow& window, ServerProcess& server, const QSqlListRead&
     }
 }
 
+QString stepsText(const ListWindow::LoadSteps& steps) {
+    return milliseconds(steps.callMs) + QStringLiteral(" + ") + milliseconds(steps.loadMs) +
+           QStringLiteral(" + ") + milliseconds(steps.paintMs);
+}
+
 QString against(double value, double reference, double goal) {
     if (value <= 0)
         return QStringLiteral("-");
@@ -76,12 +83,17 @@ QStringList measure(const SeededDatabase& database, ServerProcess& server, const
     Samples samples;
     for (int run = 0; run <= options.runs; ++run)
         measureRound(window, server, qsql, *cscan, select, database.size, samples, run > 0);
+    if (samples.loadFailure.isEmpty()) {
+        samples.steps = window.loadInSteps();
+        samples.stepsServerMs = server.lastCallMs(QStringLiteral("GetServPres"));
+    }
     const double load = median(samples.load);
     const double qsqlMs = median(samples.qsql);
     const double cscanMs = median(samples.cscan);
     const bool loaded = samples.loadFailure.isEmpty();
     return {loaded ? milliseconds(load) : samples.loadFailure,
             loaded ? milliseconds(median(samples.server)) : QStringLiteral("-"),
+            loaded ? stepsText(samples) : QStringLiteral("-"),
             milliseconds(qsqlMs),
             cscan->name() + QLatin1Char(' ') + milliseconds(cscanMs),
             against(load, qsqlMs, kGoalVersusQSql),
@@ -100,6 +112,7 @@ int main(int argc, char* argv[]) {
     bench.defaults.backends = {csa::serverdb::Backend::Sqlite, csa::serverdb::Backend::Postgresql};
     bench.headers = {QStringLiteral("list load ms"),
                      QStringLiteral("of it server method ms"),
+                     QStringLiteral("one round in steps: call (server) + loadPacket + paint ms"),
                      QStringLiteral("QSqlQuery ms"),
                      QStringLiteral("C scan ms"),
                      QStringLiteral("load / QSqlQuery (goal ≤ 1.0)"),

@@ -3,7 +3,6 @@
 #include "csa/contracts/calls.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/errors.h"
-#include "csa/net/call.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,17 +101,37 @@ ListWindow::RefreshTimes ListWindow::refresh() {
     return times;
 }
 
-qsizetype ListWindow::packetBytes() {
+CallReply ListWindow::rawCall() {
     QCborArray args{encodeArgument(QVariant(m_dtIni)),
                     encodeArgument(QVariant(m_dtFin)),
                     m_stEmpresa,
                     m_stTodasEmp,
                     m_stFuncionario,
                     m_stTodosFunc};
-    const CallReply reply = m_net.call(QStringLiteral("GetServPres"), args);
+    CallReply reply = m_net.call(QStringLiteral("GetServPres"), args);
     if (!reply.ok || !reply.result.isByteArray())
         throw Error(QStringLiteral("GetServPres failed: %1").arg(reply.errorMessage));
-    return reply.result.toByteArray().size();
+    return reply;
+}
+
+ListWindow::LoadSteps ListWindow::loadInSteps() {
+    const int paints = paintsOf(m_paintCounter);
+    LoadSteps steps;
+    QElapsedTimer timer;
+    timer.start();
+    const CallReply reply = rawCall();
+    steps.callMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    calls::loadResult(reply.result, m_servPres);
+    steps.loadMs = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    waitUntilPainted(paints);
+    steps.paintMs = double(timer.nsecsElapsed()) / 1e6;
+    return steps;
+}
+
+qsizetype ListWindow::packetBytes() {
+    return rawCall().result.toByteArray().size();
 }
 
 void ListWindow::moveToLastRow() {

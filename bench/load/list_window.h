@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csa/data/recordset.h"
+#include "csa/net/call.h"
 #include "csa/net/tnetconnection.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
@@ -27,6 +28,16 @@ public:
     // first rows. Returns the elapsed milliseconds.
     double load();
 
+    struct LoadSteps {
+        double callMs = 0;  // the call until its reply was read and decoded
+        double loadMs = 0;  // RecordSet::loadPacket with its after-open and after-scroll
+        double paintMs = 0; // events until the grid painted
+    };
+
+    // The same load in separate steps, each timed on its own: the call outside the envelope, the packet
+    // loaded into cdsServPres, the grid painted.
+    LoadSteps loadInSteps();
+
     struct RefreshTimes {
         double totalMs = 0;
         double locateMs = 0; // the locate's share
@@ -45,6 +56,7 @@ public:
     void moveToLastRow(); // and wait until the grid shows it
 
 private:
+    CallReply rawCall(); // GetServPres outside the envelope; throws csa::Error when it fails
     void waitUntilPainted(int paintsBefore) const;
 
     QWidget m_window;
