@@ -62,9 +62,10 @@ void measureRound(ListWindow& window, ServerProcess& server, const QSqlListRead&
     }
 }
 
-QString stepsText(const ListWindow::LoadSteps& steps) {
-    return milliseconds(steps.callMs) + QStringLiteral(" + ") + milliseconds(steps.loadMs) +
-           QStringLiteral(" + ") + milliseconds(steps.paintMs);
+QString stepsText(const Samples& samples) {
+    return milliseconds(samples.steps.callMs) + QStringLiteral(" (server ") +
+           milliseconds(samples.stepsServerMs) + QStringLiteral(") + ") + milliseconds(samples.steps.loadMs) +
+           QStringLiteral(" + ") + milliseconds(samples.steps.paintMs);
 }
 
 QString against(double value, double reference, double goal) {
