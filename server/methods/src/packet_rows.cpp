@@ -2,7 +2,6 @@
 
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/sql_query.h"
-#include "stored_values.h"
 
 #include <QSqlError>
 
@@ -18,26 +17,26 @@ QSqlQuery selectRows(const QSqlDatabase& db, const QString& sql, const QVariantL
     return query;
 }
 
-void writeStoredValue(PacketWriter& writer, FieldType type, const QVariant& value) {
-    if (value.isNull()) {
+void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, int column) {
+    if (row.isNull(column)) {
         writer.addNull();
         return;
     }
     switch (type) {
     case FieldType::String:
-        writer.addString(value.toString());
+        writer.addUtf8(row.text(column));
         return;
     case FieldType::DateTime:
-        writer.addDateTime(storedDateTime(value));
+        writer.addDateTime(row.dateTime(column));
         return;
     case FieldType::Float:
-        writer.addFloat(value.toDouble());
+        writer.addFloat(row.number(column));
         return;
     case FieldType::Integer:
-        writer.addInteger(value.toLongLong());
+        writer.addInteger(qint64(row.number(column)));
         return;
     case FieldType::Blob:
-        writer.addBlob(value.toByteArray());
+        writer.addBlob(row.bytes(column));
         return;
     }
 }
@@ -49,15 +48,15 @@ void writeText(PacketWriter& writer, const QString& text) {
         writer.addString(text);
 }
 
-DataPacket packetFromQuery(QSqlQuery& query, const FieldDefs& fields, const QList<Composer>& composers) {
+DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers) {
     PacketWriter writer(fields);
-    while (query.next()) {
+    while (rows.next()) {
         writer.beginRow();
         for (int column = 0; column < fields.size(); ++column) {
             if (column < composers.size() && composers[column])
-                writeText(writer, composers[column](query));
+                writeText(writer, composers[column](rows));
             else
-                writeStoredValue(writer, fields[column].type, query.value(column));
+                writeColumn(writer, fields[column].type, rows, column);
         }
         writer.endRow();
     }
@@ -65,9 +64,9 @@ DataPacket packetFromQuery(QSqlQuery& query, const FieldDefs& fields, const QLis
 }
 
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
-                        const QVariantList& values) {
-    QSqlQuery query = selectRows(db, sql, values);
-    return resultOf(packetFromQuery(query, fields));
+                        const QVariantList& values, const QList<Composer>& composers) {
+    const std::unique_ptr<NativeRows> rows = NativeRows::open(db, sql, values);
+    return resultOf(packetFromRows(*rows, fields, composers));
 }
 
 int fieldIndex(const FieldDefs& fields, const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csa/data/packet.h"
+#include "native_rows.h"
 
 #include <QCborValue>
 #include <QSqlDatabase>
@@ -9,27 +10,28 @@
 
 namespace csa::methods {
 
-// A forward-only query, prepared, bound and run: its rows are read once, as the database delivers them.
+// A forward-only query, prepared, bound and run, for the small reads of the write methods.
 // Throws serverdb::DatabaseError.
 QSqlQuery selectRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
-// Writes one stored column value into the packet as a value of the field's type.
-void writeStoredValue(PacketWriter& writer, FieldType type, const QVariant& value);
+// Writes the value of a column of the current row as a value of the field's type.
+void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, int column);
 
 // Writes a text the server composed; the empty text is written as an empty value.
 void writeText(PacketWriter& writer, const QString& text);
 
 // A text field that the server composes from the columns of the current row.
-using Composer = std::function<QString(const QSqlQuery& row)>;
+using Composer = std::function<QString(const NativeRows& row)>;
 
-// Streams the rows of a query whose column i holds field i into a data packet. Where `composers` has a
-// function for a field, that field is written from it instead (its column is not read); the query may
-// carry further columns after the fields for the composers to read.
-DataPacket packetFromQuery(QSqlQuery& query, const FieldDefs& fields, const QList<Composer>& composers = {});
+// Streams the rows of a selection whose column i holds field i into a data packet, without keeping
+// rows. Where `composers` has a function for a field, that field is written from it instead (its column
+// is not read); the selection may carry further columns after the fields for the composers to read.
+DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers = {});
 
-// The data packet of a selection whose columns are the fields, in order, as a call's result.
+// The data packet of a selection whose columns are the fields, in order (then those the composers read),
+// as a call's result.
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
-                        const QVariantList& values = {});
+                        const QVariantList& values = {}, const QList<Composer>& composers = {});
 
 // The position of a field in a layout; throws csa::Error when the layout lacks it.
 int fieldIndex(const FieldDefs& fields, const char* name);

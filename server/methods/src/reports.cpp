@@ -5,9 +5,9 @@
 #include "csa_texts.h"
 #include "method_args.h"
 #include "packet_rows.h"
+#include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
-#include "stored_values.h"
 
 namespace csa::methods {
 
@@ -26,9 +26,8 @@ const QString kServiceAndDescription = QStringLiteral(
 Composer shiftsOf(const FieldDefs& fields, const char* entry1, const char* exit1, const char* entry2,
                   const char* exit2) {
     return [e1 = fieldIndex(fields, entry1), x1 = fieldIndex(fields, exit1), e2 = fieldIndex(fields, entry2),
-            x2 = fieldIndex(fields, exit2)](const QSqlQuery& row) {
-        return shiftsText(storedDateTime(row.value(e1)), storedDateTime(row.value(x1)),
-                          storedDateTime(row.value(e2)), storedDateTime(row.value(x2)));
+            x2 = fieldIndex(fields, exit2)](const NativeRows& row) {
+        return shiftsText(row.dateTime(e1), row.dateTime(x1), row.dateTime(e2), row.dateTime(x2));
     };
 }
 
@@ -40,13 +39,20 @@ Composer servedShifts(const FieldDefs& fields) {
     return shiftsOf(fields, "DTHRENTR1TUR", "DTHRSAID1TUR", "DTHRENTR2TUR", "DTHRSAID2TUR");
 }
 
-QCborValue reportPacket(CallContext& ctx, QCborArray& args, const FieldDefs& fields, const QString& select,
-                        const QString& joins, const QString& order, const QList<Composer>& composers = {}) {
+// The report's fields from their expressions (empty: composed), then the extra columns its composers read.
+struct ReportColumns {
+    QStringList fields;
+    QStringList extra;
+};
+
+QCborValue reportPacket(CallContext& ctx, QCborArray& args, const FieldDefs& fields,
+                        const ReportColumns& columns, const QString& joins, const QString& order,
+                        const QList<Composer>& composers = {}) {
     const ServiceFilter filter = reportFilter(MethodArgs(ctx, args, 6));
-    QSqlQuery query =
-        selectRows(ctx.state<ServerConnection>().db(),
-                   select + serviceJoins() + joins + filter.whereClause() + order, filter.values());
-    return resultOf(packetFromQuery(query, fields, composers));
+    return selectPacket(ctx.state<ServerConnection>().db(), fields,
+                        selectList(fields, columns.fields, columns.extra) + serviceJoins() + joins +
+                            filter.whereClause() + order,
+                        filter.values(), composers);
 }
 
 } // namespace
@@ -62,11 +68,15 @@ QCborValue GetOrdFatu(CallContext& ctx, QCborArray& args) {
     }();
     return reportPacket(
         ctx, args, fields,
-        QStringLiteral(
-            "SELECT COALESCE(S.NMINTCLIENTE, I.NMINTECLIE), S.DTSERVPREST, K.CDSERVCONT, S.DSREFERENCIA,"
-            " S.DTHRENTR1FAT, S.DTHRSAID1FAT, S.DTHRENTR2FAT, S.DTHRSAID2FAT, C.NMFANTCLIE, F.NMFUNC,"
-            " D.DSSERVPREST, T.NMTIPOSERV, NULL, S.DTHRENTR1TUR, S.DTHRSAID1TUR, S.DTHRENTR2TUR,"
-            " S.DTHRSAID2TUR, NULL"),
+        ReportColumns{{QStringLiteral("COALESCE(S.NMINTCLIENTE, I.NMINTECLIE)"),
+                       QStringLiteral("S.DTSERVPREST"), QStringLiteral("K.CDSERVCONT"),
+                       QStringLiteral("S.DSREFERENCIA"), QStringLiteral("S.DTHRENTR1FAT"),
+                       QStringLiteral("S.DTHRSAID1FAT"), QStringLiteral("S.DTHRENTR2FAT"),
+                       QStringLiteral("S.DTHRSAID2FAT"), QStringLiteral("C.NMFANTCLIE"),
+                       QStringLiteral("F.NMFUNC"), QStringLiteral("D.DSSERVPREST"),
+                       QStringLiteral("T.NMTIPOSERV"), QString(), QStringLiteral("S.DTHRENTR1TUR"),
+                       QStringLiteral("S.DTHRSAID1TUR"), QStringLiteral("S.DTHRENTR2TUR"),
+                       QStringLiteral("S.DTHRSAID2TUR"), QString()}},
         kServiceAndDescription,
         QStringLiteral(
             " ORDER BY C.NMFANTCLIE, S.CDCLIENTE, S.DTSERVPREST, F.NMFUNC, S.CDFUNC, S.NRSERVPREST"),
@@ -80,51 +90,56 @@ QCborValue GetHrTrab(CallContext& ctx, QCborArray& args) {
     static const int numberColumn = int(fields.size());
     static const QList<Composer> composers = [&fields] {
         QList<Composer> list(fields.size());
-        list[fieldIndex(fields, "CHAVE")] = [client = fieldIndex(fields, "CDCLIENTE"),
-                                             employee = fieldIndex(fields, "CDFUNC"),
-                                             date = fieldIndex(fields, "DTSERVPREST")](const QSqlQuery& row) {
-            return QStringList{row.value(client).toString(), row.value(employee).toString(),
-                               storedDateTime(row.value(date)).toString(QStringLiteral("yyyyMMdd")),
-                               row.value(numberColumn).toString()}
-                .join(QLatin1Char('/'));
-        };
+        list[fieldIndex(fields, "CHAVE")] =
+            [client = fieldIndex(fields, "CDCLIENTE"), employee = fieldIndex(fields, "CDFUNC"),
+             date = fieldIndex(fields, "DTSERVPREST")](const NativeRows& row) {
+                return QStringList{row.string(client), row.string(employee),
+                                   row.dateTime(date).toString(QStringLiteral("yyyyMMdd")),
+                                   row.string(numberColumn)}
+                    .join(QLatin1Char('/'));
+            };
         list[fieldIndex(fields, "TOTDIAFAT")] = billedShifts(fields);
         list[fieldIndex(fields, "TOTDIATUR")] = servedShifts(fields);
-        list[fieldIndex(fields, "NRPROPOSTA")] = [](const QSqlQuery& row) {
-            return proposalText(row.value(numberColumn + 1).toString(),
-                                row.value(numberColumn + 2).toString());
+        list[fieldIndex(fields, "NRPROPOSTA")] = [](const NativeRows& row) {
+            return proposalText(row.string(numberColumn + 1), row.string(numberColumn + 2));
         };
         return list;
     }();
     return reportPacket(
         ctx, args, fields,
-        QStringLiteral(
-            "SELECT NULL, S.CDCLIENTE, S.CDFUNC, S.DTSERVPREST, S.DTHRENTR1FAT, S.DTHRSAID1FAT,"
-            " S.DTHRENTR2FAT, S.DTHRSAID2FAT, S.DTHRENTR1TUR, S.DTHRSAID1TUR, S.DTHRENTR2TUR,"
-            " S.DTHRSAID2TUR, C.NMFANTCLIE, F.NMFUNC, NULL, NULL, L.NMFANTLUSO, T.NMTIPOSERV, NULL,"
-            " S.NRSERVPREST, S.NRPROPOSKOV, S.NRVERPROPKOV"),
+        ReportColumns{{QString(), QStringLiteral("S.CDCLIENTE"), QStringLiteral("S.CDFUNC"),
+                       QStringLiteral("S.DTSERVPREST"), QStringLiteral("S.DTHRENTR1FAT"),
+                       QStringLiteral("S.DTHRSAID1FAT"), QStringLiteral("S.DTHRENTR2FAT"),
+                       QStringLiteral("S.DTHRSAID2FAT"), QStringLiteral("S.DTHRENTR1TUR"),
+                       QStringLiteral("S.DTHRSAID1TUR"), QStringLiteral("S.DTHRENTR2TUR"),
+                       QStringLiteral("S.DTHRSAID2TUR"), QStringLiteral("C.NMFANTCLIE"),
+                       QStringLiteral("F.NMFUNC"), QString(), QString(), QStringLiteral("L.NMFANTLUSO"),
+                       QStringLiteral("T.NMTIPOSERV"), QString()},
+                      {QStringLiteral("S.NRSERVPREST"), QStringLiteral("S.NRPROPOSKOV"),
+                       QStringLiteral("S.NRVERPROPKOV")}},
         QString(), QStringLiteral(" ORDER BY S.CDCLIENTE, S.CDFUNC, S.DTSERVPREST, S.NRSERVPREST"),
         composers);
 }
 
 QCborValue GetRelServPres(CallContext& ctx, QCborArray& args) {
     return reportPacket(ctx, args, layouts::cdsRelServPres(),
-                        QStringLiteral("SELECT S.DTSERVPREST, C.NMFANTCLIE, F.NMFUNC"), QString(),
-                        serviceOrder());
+                        ReportColumns{{QStringLiteral("S.DTSERVPREST"), QStringLiteral("C.NMFANTCLIE"),
+                                       QStringLiteral("F.NMFUNC")}},
+                        QString(), serviceOrder());
 }
 
 // The period of the filter: its dates, and where a side is open, the first or last service date of the
 // CSAs it covers (empty when it covers none).
 QCborValue GetPeriodo(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = reportFilter(MethodArgs(ctx, args, 6));
-    QSqlQuery query =
-        selectRows(ctx.state<ServerConnection>().db(),
-                   QStringLiteral("SELECT MIN(S.DTSERVPREST), MAX(S.DTSERVPREST) FROM SERVPREST S") +
-                       filter.whereClause(),
-                   filter.values());
-    query.next();
-    const auto side = [&query](const QDate& given, int column) {
-        return given.isValid() ? wallClock(given) : storedDateTime(query.value(column));
+    const std::unique_ptr<NativeRows> rows =
+        NativeRows::open(ctx.state<ServerConnection>().db(),
+                         QStringLiteral("SELECT MIN(S.DTSERVPREST), MAX(S.DTSERVPREST) FROM SERVPREST S") +
+                             filter.whereClause(),
+                         filter.values());
+    rows->next();
+    const auto side = [&rows](const QDate& given, int column) {
+        return given.isValid() ? wallClock(given) : rows->dateTime(column);
     };
     PacketWriter writer(layouts::cdsPeriodo());
     writer.beginRow();

@@ -4,9 +4,9 @@
 #include "csa_texts.h"
 #include "method_args.h"
 #include "packet_rows.h"
+#include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
-#include "stored_values.h"
 
 #include <array>
 
@@ -72,7 +72,7 @@ constexpr std::array<ListColumn, 47> kListColumns{{
 }};
 
 struct ListQuery {
-    QString select;
+    QStringList expressions;
     QList<Composer> composers;
 };
 
@@ -80,27 +80,20 @@ ListQuery makeListQuery() {
     const FieldDefs& fields = layouts::cdsServPres();
     if (fields.size() != qsizetype(kListColumns.size()))
         throw Error(QStringLiteral("Lista de serviços incompatível com cdsServPres."));
-    QStringList expressions;
+    ListQuery list;
     for (int i = 0; i < fields.size(); ++i) {
         const ListColumn& column = kListColumns[std::size_t(i)];
         if (fields[i].name != QLatin1String(column.field))
             throw Error(QStringLiteral("Lista de serviços incompatível com cdsServPres: %1.")
                             .arg(QLatin1String(column.field)));
-        expressions.append(column.expression ? QString::fromLatin1(column.expression)
-                                             : QStringLiteral("NULL"));
+        list.expressions.append(column.expression ? QString::fromLatin1(column.expression) : QString());
     }
-    ListQuery list;
-    list.select = QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", "));
     list.composers.resize(fields.size());
     list.composers[fieldIndex(fields, "PROPOSTA")] =
-        [number = fieldIndex(fields, "NRPROPOSKOV"),
-         version = fieldIndex(fields, "NRVERPROPKOV")](const QSqlQuery& row) {
-            return proposalText(row.value(number).toString(), row.value(version).toString());
-        };
+        [number = fieldIndex(fields, "NRPROPOSKOV"), version = fieldIndex(fields, "NRVERPROPKOV")](
+            const NativeRows& row) { return proposalText(row.string(number), row.string(version)); };
     const auto stamp = [](int at, int by) {
-        return [at, by](const QSqlQuery& row) {
-            return stampText(storedDateTime(row.value(at)), row.value(by).toString());
-        };
+        return [at, by](const NativeRows& row) { return stampText(row.dateTime(at), row.string(by)); };
     };
     list.composers[fieldIndex(fields, "DTINCLUSAO")] =
         stamp(fieldIndex(fields, "DTINCLUSAOCSA"), fieldIndex(fields, "CDOPERINCLCSA"));
@@ -119,10 +112,10 @@ const ListQuery& listQuery() {
 QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));
     const ListQuery& list = listQuery();
-    QSqlQuery query =
-        selectRows(ctx.state<ServerConnection>().db(),
-                   list.select + serviceJoins() + filter.whereClause() + serviceOrder(), filter.values());
-    return resultOf(packetFromQuery(query, layouts::cdsServPres(), list.composers));
+    return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsServPres(),
+                        selectList(layouts::cdsServPres(), list.expressions) + serviceJoins() +
+                            filter.whereClause() + serviceOrder(),
+                        filter.values(), list.composers);
 }
 
 } // namespace csa::methods

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace csa::methods {
+
+// The rows of one SELECT, read forward-only from the client library of the connection's own database
+// handle (the sqlite3 or PGconn under the Qt connection), every value as the database's text or number:
+// no QVariant and no QString per value, which is what a list of a million rows costs most with QtSql.
+// Placeholders are "?" as for QtSql; values are bound as text (null for a null QVariant). Throws
+// serverdb::DatabaseError. The Qt connection must have no query running meanwhile.
+class NativeRows {
+public:
+    static std::unique_ptr<NativeRows> open(const QSqlDatabase& db, const QString& sql,
+                                            const QVariantList& values);
+
+    virtual ~NativeRows() = default;
+
+    virtual bool next() = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual QByteArrayView text(int column) const = 0; // UTF-8; empty for NULL
+    virtual double number(int column) const = 0;
+    virtual QByteArray bytes(int column) const = 0;
+
+    QString string(int column) const { return QString::fromUtf8(text(column)); }
+    // A date-time column (SQLite's ISO-8601 text, PostgreSQL's ISO output); null for NULL.
+    QDateTime dateTime(int column) const;
+};
+
+// "yyyy-MM-ddTHH:mm:ss.zzz" or "yyyy-MM-dd HH:mm:ss[.ffffff]" as a wall-clock value.
+std::optional<QDateTime> parseTimestampText(QByteArrayView text);
+
+} // namespace csa::methods
