@@ -49,9 +49,51 @@ public:
     explicit TfrmContServAss(QWidget* parent = nullptr);
     ~TfrmContServAss() override;
 
-    void FormCreate() override;
     void FormClose(CloseAction& action) override;
     void sbtImprimirClick() override;
+
+    // --- Startup, pages, page loading, refresh and command states -------------------------------------
+    void FormCreate() override;
+    // Overrides of this concern, declared here together with their definitions: FormActivate,
+    // pgcPadraoChange, dtsPadraoStateChange, sbtVerificarClick.
+    void mnuDescricaoClick();
+    void CarregaPagina();
+    void cdsServPresAfterOpen();
+    void cdsServPresAfterScroll();
+    void tshFolhaDadosEnter();
+    void sbtFiltrarClick();
+    void mnuFiltrarClick();
+    void dbrDescServChange();
+    void dbrDescServKeyPress(QObject* sender, QChar& key);
+    void dbeReferenciaKeyPress(QObject* sender, QChar& key);
+    // Operator permissions read at creation: "ACSA" (delete, late service dates) and "AUDP" (audit).
+    bool temAcesso() const;
+    bool temAuditoria() const;
+    // The current record is open to the operator for audit.
+    bool abertoParaAuditoria() const;
+
+    // --- Shift times -------------------------------------------------------------------------------------
+    void MostraHorarios();  // the sixteen boxes and both totals from the current row of cdsHorario
+    void CalculaHoraPont(); // served total into medTotalPont
+    void CalculaHoraServ(); // billed total into medTotalServ
+
+    // --- Audit marks, verdict entry, saving and deleting -------------------------------------------------
+    // Overrides of this concern, declared here together with their definitions: sbtAlterarClick,
+    // sbtConfirmarClick, sbtCancelarClick, sbtExcluirClick.
+    void cdsServPresBeforeEdit();
+    void cdsServPresBeforePost();
+    void cdsServPresAfterPost();
+    void dbgPadraoColEnter();
+    void dbgPadraoKeyPress(QObject* sender, QChar& key);
+    void dbmObservAuditKeyPress(QObject* sender, QChar& key);
+
+    // --- Activities page and CSA confirmation --------------------------------------------------------------
+    void ckbAtivFutClick();
+    void depAtivFutExit();
+    void panAtivFutExit();
+    void mnuAtividadesClick();
+    void dbgAtivProjDblClick();
+    void sbtOKClick();
 
     // The filter dialog has been created for this window.
     bool boFiltroCriado = false;
