@@ -8,9 +8,8 @@
 
 namespace csa::methods {
 
-// A date-time column as either backend returns it (SQLite: ISO-8601 text; PostgreSQL: a date-time), as a
-// wall-clock value; null for NULL. SQLite's stored form is read without the general date parser, since the
-// service list reads millions of them.
+// A date-time column as QtSql returns it from either backend (SQLite: ISO-8601 text; PostgreSQL: a
+// date-time), or a date-time of a packet, as a wall-clock value; null for NULL.
 QDateTime storedDateTime(const QVariant& value);
 
 // A text column; NULL reads as the empty text.

@@ -1,4 +1,5 @@
 #include "csa/contracts/layouts.h"
+#include "csa/serverdb/sql_query.h"
 #include "method_fixture.h"
 
 using namespace methodstest;
@@ -91,6 +92,26 @@ private Q_SLOTS:
                              {kCompany, kAna, kHorizonte, kFirst, dateArg(2026, 12, 7)});
         QVERIFY_OK(reply);
         QCOMPARE(Table(reply.result).size(), 0);
+    }
+
+    // Milliseconds come back as stored, whichever way the backend writes them out.
+    void millisecondsAreKept_data() { addBackendRows(); }
+    void millisecondsAreKept() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        csa::serverdb::runQuery(
+            server.db(),
+            QStringLiteral("UPDATE SERVPREST SET DTHRENTR1TUR = ?, DTHRSAID1TUR = ? WHERE CDFUNC = ?"
+                           " AND DTSERVPREST = '2026-12-08T00:00:00.000'"),
+            {QStringLiteral("2026-12-08T08:00:00.120"), QStringLiteral("2026-12-08T12:00:00.005"), kAna});
+        const csa::CallReply reply = server.client(kPlain)->call(
+            QStringLiteral("GetHorario"), {kCompany, kAna, kHorizonte, kFirst, dateArg(2026, 12, 8)});
+        QVERIFY_OK(reply);
+        const Table table(reply.result);
+        QCOMPARE(table.value(0, QStringLiteral("DTHRENTR1TUR")).toDateTime(),
+                 at(2026, 12, 8, 8, 0).addMSecs(120));
+        QCOMPARE(table.value(0, QStringLiteral("DTHRSAID1TUR")).toDateTime(),
+                 at(2026, 12, 8, 12, 0).addMSecs(5));
     }
 
     // Four pairs (a "T" flag: any value; an empty flag: equal to the value) and the date (null: any).
