@@ -11,6 +11,7 @@ ModuleServer::ModuleServer(const ServiceSettings& settings, ServerClocks clocks)
     : m_settings(settings) {
     ServerOptions options;
     options.maxConnections = settings.maxConnections;
+    options.maxFrameBytes = settings.maxFrameBytes;
     options.dispatch.signOnFailureDelayMs = settings.signOnFailureDelayMs;
     options.tlsCertificateFile = settings.tlsCertificateFile;
     options.tlsPrivateKeyFile = settings.tlsPrivateKeyFile;

@@ -42,6 +42,11 @@ ServiceSettings readServiceSettings(const QSettings& settings, const QProcessEnv
     if (const QString connections = setting(settings, env, QStringLiteral("max_connections"), {});
         !connections.isEmpty())
         result.maxConnections = positiveNumber(connections, QStringLiteral("max_connections"), 100000);
+    if (const QString frame =
+            setting(settings, env, QStringLiteral("max_frame_mb"), QStringLiteral("CSA_SERVER_MAX_FRAME_MB"));
+        !frame.isEmpty())
+        result.maxFrameBytes =
+            qsizetype(positiveNumber(frame, QStringLiteral("max_frame_mb"), 4096)) * 1024 * 1024;
     result.tlsCertificateFile = setting(settings, env, QStringLiteral("tls_certificate"), {});
     result.tlsPrivateKeyFile = setting(settings, env, QStringLiteral("tls_private_key"), {});
     return result;

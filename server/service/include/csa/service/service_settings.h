@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csa/net/frame.h"
 #include "csa/serverdb/database_settings.h"
 
 #include <QHostAddress>
@@ -19,14 +20,17 @@ struct ServiceSettings {
     qint64 sessionLifetimeSeconds = 12 * 3600;
     int maxConnections = 1000;
     int signOnFailureDelayMs = 1000;
+    // The largest frame either way once signed on; a list of 100,000 CSAs is a packet of about 50 MB.
+    qsizetype maxFrameBytes = kDefaultMaxFrameBytes;
     QString tlsCertificateFile;
     QString tlsPrivateKeyFile;
     serverdb::DatabaseSettings database;
 };
 
-// Reads the [server] group (address, port, session_hours, max_connections, tls_certificate,
+// Reads the [server] group (address, port, session_hours, max_connections, max_frame_mb, tls_certificate,
 // tls_private_key) and the [database] group, then lets the environment override (CSA_SERVER_ADDRESS,
-// CSA_SERVER_PORT and the database's own variables). Throws csa::Error for a value that does not parse.
+// CSA_SERVER_PORT, CSA_SERVER_MAX_FRAME_MB and the database's own variables). Throws csa::Error for a value
+// that does not parse.
 ServiceSettings
 readServiceSettings(const QSettings& settings,
                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());

@@ -1,0 +1,79 @@
+#include "csa/data/errors.h"
+#include "csa/service/service_settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using csa::service::ServiceSettings;
+
+namespace {
+
+ServiceSettings read(const QTemporaryDir& dir, const QVariantMap& server, const QProcessEnvironment& env) {
+    QSettings ini(dir.filePath(QStringLiteral("csa-server.ini")), QSettings::IniFormat);
+    ini.clear();
+    for (auto it = server.cbegin(); it != server.cend(); ++it)
+        ini.setValue(QStringLiteral("server/") + it.key(), it.value());
+    ini.sync();
+    return csa::service::readServiceSettings(ini, env);
+}
+
+} // namespace
+
+class TestServiceSettings : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaults() {
+        const QTemporaryDir dir;
+        const ServiceSettings settings = read(dir, {}, QProcessEnvironment());
+        QCOMPARE(settings.address, QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(settings.port, quint16(7450));
+        QCOMPARE(settings.sessionLifetimeSeconds, qint64(12 * 3600));
+        QCOMPARE(settings.maxFrameBytes, csa::kDefaultMaxFrameBytes);
+        QVERIFY(settings.tlsCertificateFile.isEmpty());
+    }
+
+    void fileThenEnvironment() {
+        const QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("CSA_SERVER_PORT"), QStringLiteral("9001"));
+        env.insert(QStringLiteral("CSA_SERVER_MAX_FRAME_MB"), QStringLiteral("512"));
+        const ServiceSettings settings =
+            read(dir,
+                 {{QStringLiteral("address"), QStringLiteral("0.0.0.0")},
+                  {QStringLiteral("port"), 8000},
+                  {QStringLiteral("session_hours"), 8},
+                  {QStringLiteral("max_connections"), 50},
+                  {QStringLiteral("tls_certificate"), QStringLiteral("/etc/csa/cert.pem")},
+                  {QStringLiteral("tls_private_key"), QStringLiteral("/etc/csa/key.pem")}},
+                 env);
+        QCOMPARE(settings.address, QHostAddress(QHostAddress::AnyIPv4));
+        QCOMPARE(settings.port, quint16(9001));
+        QCOMPARE(settings.sessionLifetimeSeconds, qint64(8 * 3600));
+        QCOMPARE(settings.maxConnections, 50);
+        QCOMPARE(settings.maxFrameBytes, qsizetype(512) * 1024 * 1024);
+        QCOMPARE(settings.tlsCertificateFile, QStringLiteral("/etc/csa/cert.pem"));
+        QCOMPARE(settings.tlsPrivateKeyFile, QStringLiteral("/etc/csa/key.pem"));
+    }
+
+    void refusedValues_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("address") << QStringLiteral("address") << QStringLiteral("servidor");
+        QTest::newRow("port zero") << QStringLiteral("port") << QStringLiteral("0");
+        QTest::newRow("port too big") << QStringLiteral("port") << QStringLiteral("70000");
+        QTest::newRow("port text") << QStringLiteral("port") << QStringLiteral("sete");
+        QTest::newRow("session hours") << QStringLiteral("session_hours") << QStringLiteral("-1");
+        QTest::newRow("frame size") << QStringLiteral("max_frame_mb") << QStringLiteral("0");
+    }
+    void refusedValues() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(csa::Error, read(dir, {{key, value}}, QProcessEnvironment()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceSettings)
+#include "tst_service_settings.moc"
