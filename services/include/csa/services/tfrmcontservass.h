@@ -94,6 +94,12 @@ public:
     void mnuAtividadesClick();
     void dbgAtivProjDblClick();
     void sbtOKClick();
+    QString qryAtivGerIDATIVGERALCSAGetText(const Field& field, bool display) const;
+    void qryAtivGerIDATIVGERALCSASetText(Field& field, const QString& text) const;
+    QString cdsAtivCSAIDCSAFATURADAGetText(const Field& field, bool display) const;
+    QString cdsAtivCSADTHRINIAPROCSAGetText(const Field& field, bool display) const;
+    QString cdsAtivCSADTHRFIMAPROCSAGetText(const Field& field, bool display) const;
+    void connectActivitiesPage(); // wires the handlers of this block; run by the constructor
 
     // The filter dialog has been created for this window.
     bool boFiltroCriado = false;
