@@ -342,9 +342,15 @@ void RecordSet::cancel() {
         d->erasePhysical(d->currentPhysical());
         d->current = std::min(std::max(d->insertOrigin, 0), int(d->visible.size()) - 1);
         d->bof = d->eof = d->visible.empty();
+        // Browse before the controls hear of it: one that moves the set in answer must not post a row.
+        d->editSnapshot = {};
+        d->setState(State::Browse);
         d->notify(&RecordSet::rowRemoved, row);
         d->notify(&RecordSet::currentChanged);
-    } else if (d->state == State::Edit && d->hasCurrent() && d->editSnapshot.isValid()) {
+        d->runHook(afterCancel);
+        return;
+    }
+    if (d->state == State::Edit && d->hasCurrent() && d->editSnapshot.isValid()) {
         RowEntry& entry = d->rows[size_t(d->currentPhysical())];
         const RowData edited = std::exchange(entry.values, std::move(d->editSnapshot));
         for (int i = 0; i < fieldCount(); ++i) {

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void changeLogCollapsesRepeatedChanges();
     void mergeChangeLogMakesChangesTheBase();
     void insertAppendAndCancel();
+    void cancelledInsertIsGoneBeforeControlsHearOfIt();
     void deleteMovesOnAndFiresScroll();
     void filterWithBlanksAroundEquals();
     void filterFollowsLoadedFields();
@@ -486,7 +487,7 @@ void TestRecordSet::insertAppendAndCancel() {
     f.set.cancel();
     QCOMPARE(f.set.recordCount(), 4);
     QCOMPARE(f.name(), QString("MARIA"));
-    QCOMPARE(f.take(), QStringList({"removed:1", "currentChanged", "state:1"}));
+    QCOMPARE(f.take(), QStringList({"state:1", "removed:1", "currentChanged"}));
 
     f.set.append();
     QCOMPARE(f.set.recNo(), 4);
@@ -500,6 +501,25 @@ void TestRecordSet::insertAppendAndCancel() {
     f.set.cancel();
     QCOMPARE(f.name(), QString("MARIA"));
     QCOMPARE(f.set.changeCount(), 0);
+}
+
+// A grid answers the removal of the cancelled row by moving the set; that move must not post anything.
+void TestRecordSet::cancelledInsertIsGoneBeforeControlsHearOfIt() {
+    Fixture f;
+    f.set.moveTo(1);
+    QList<State> statesSeen;
+    QObject::connect(&f.set, &RecordSet::rowRemoved, [&f, &statesSeen](int) {
+        statesSeen << f.set.state();
+        f.set.moveTo(0);
+    });
+    f.set.insert();
+    f.set["NMFUNC"].setAsString("NOVO");
+    f.set.cancel();
+    QCOMPARE(statesSeen, QList<State>{State::Browse});
+    QCOMPARE(f.set.state(), State::Browse);
+    QCOMPARE(f.set.recordCount(), 4);
+    QCOMPARE(f.set.changeCount(), 0);
+    QCOMPARE(namesOf(f.set), (QStringList{"JOÃO SILVA", "MARIA", "ÁLVARO", "ZÉ"}));
 }
 
 void TestRecordSet::deleteMovesOnAndFiresScroll() {

@@ -289,12 +289,6 @@ private Q_SLOTS:
         const int name = window.set->fieldIndex(QStringLiteral("NOME"));
         QCOMPARE(window.set->valueAt(0, name).toString(), QStringLiteral("Nome 1"));
         QCOMPARE(window.set->valueAt(1, name).toString(), QStringLiteral("Nome 2"));
-        if (state == State::Insert)
-            QEXPECT_FAIL(
-                "insert",
-                "TDBGrid moves its record set while the cancelled row is being removed, which posts a "
-                "copy of the next row as a new insertion",
-                Continue);
         QCOMPARE(window.set->changeCount(), 0);
     }
 

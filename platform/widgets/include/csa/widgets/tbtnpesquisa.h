@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csa/data/recordset.h"
 #include "csa/widgets/grid_column.h"
 
 #include <QPointer>
@@ -7,8 +8,6 @@
 #include <functional>
 
 namespace csa {
-
-class RecordSet;
 
 // Search button beside a code box. A click raises beforePesq, which checks its precondition and fills
 // the button's record set; it may throw to end the search (csa::Abort silently, another error shown) or
