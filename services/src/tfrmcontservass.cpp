@@ -24,6 +24,7 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
     createActivitiesPage();
     createDescriptionPage();
     createCommands();
+    connectActivitiesPage();
     dbtNome->setDataField(QStringLiteral("DSREFERENCIA"));
     dtsPadrao->setDataSet(cdsServPres); // last: binding runs the state-change routine
 }

@@ -1,0 +1,61 @@
+#include "csa/activities/csa_key.h"
+#include "csa/activities/tfrmativcsa.h"
+#include "csa/contracts/calls.h"
+#include "csa/data/datetime.h"
+#include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/tdateeditplus.h"
+#include "hour_value.h"
+#include "main_window.h"
+
+namespace csa {
+
+namespace {
+
+// Every activity of the CSA counts while it lives: the billed-only filter of cdsAtivCSAAux is off and
+// is switched on again whichever way the scope ends.
+class AllActivities {
+public:
+    explicit AllActivities(RecordSet& aux)
+        : m_aux(aux) {
+        m_aux.setFiltered(false);
+    }
+    ~AllActivities() { m_aux.setFiltered(true); }
+    AllActivities(const AllActivities&) = delete;
+    AllActivities& operator=(const AllActivities&) = delete;
+
+private:
+    RecordSet& m_aux;
+};
+
+// A new activity starts one minute after the last one ends, its seconds ignored.
+QDateTime startAfter(const QDateTime& lastEnd) {
+    const QTime end = lastEnd.time();
+    return wallClock(lastEnd.date(), QTime(end.hour(), end.minute())).addSecs(60);
+}
+
+} // namespace
+
+// The start is proposed from the activities recorded so far: the service date for the first one, else
+// one minute after the last one ends, with its hour fixed. The start date is fixed either way and the
+// end date starts equal to it.
+void TfrmAtivCSA::FormActivate() {
+    TfrmContServAss& main = activityMainWindow();
+    const CsaKey key = currentCsaKey(*main.cdsServPres);
+    RecordSet& aux = *main.cdsAtivCSAAux;
+    calls::GetAtivCSA(*main.netContServAss, &main, key.E, key.D, key.F, key.C, key.N, aux);
+
+    const AllActivities unfiltered(aux);
+    QDate start = key.D.date();
+    if (!aux.isEmpty()) {
+        aux.last();
+        const QDateTime next = startAfter(aux.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime());
+        start = next.date();
+        medHrInic->setValue(hour_value::valueOf(next.time()));
+        medHrInic->setEnabled(false);
+    }
+    depInic->setDate(start);
+    depFin->setDate(start);
+    depInic->setEnabled(false);
+}
+
+} // namespace csa
