@@ -59,6 +59,7 @@ TfrmFiltroContServAss::TfrmFiltroContServAss(QWidget* parent)
     createChoices();
     createQueries();
     createMessages();
+    connectHandlers();
 }
 
 void TfrmFiltroContServAss::createPeriod() {
