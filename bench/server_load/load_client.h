@@ -1,0 +1,21 @@
+#pragma once
+
+#include "csa/net/transport.h"
+
+#include <QCborArray>
+#include <memory>
+
+// One synchronous client connection of the load benchmark, signed on as an operator.
+class LoadClient {
+public:
+    LoadClient(quint16 port, const QString& operatorCode, const QString& password, qsizetype maxFrameBytes);
+
+    // The reply of a method of the module; throws csa::Error when the server refuses the call.
+    csa::CallReply call(const QString& method, const QCborArray& args);
+
+private:
+    csa::CallReply send(const QString& method, const QCborArray& args);
+
+    std::unique_ptr<csa::Transport> m_transport;
+    qint64 m_lastId = 0;
+};
