@@ -25,6 +25,7 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
     createDescriptionPage();
     createCommands();
     connectActivitiesPage();
+    connectAuditAndSaving();
     dbtNome->setDataField(QStringLiteral("DSREFERENCIA"));
     dtsPadrao->setDataSet(cdsServPres); // last: binding runs the state-change routine
 }

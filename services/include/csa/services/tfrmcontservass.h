@@ -86,6 +86,17 @@ public:
     void dbgPadraoColEnter();
     void dbgPadraoKeyPress(QObject* sender, QChar& key);
     void dbmObservAuditKeyPress(QObject* sender, QChar& key);
+    void sbtAlterarClick() override;
+    void sbtConfirmarClick() override;
+    void sbtCancelarClick() override;
+    void sbtExcluirClick() override;
+    void dbgPadraoDrawColumnCell(QPainter& painter, const QRect& rect, const struct DrawCellInfo& cell) const;
+    QString cdsServPresIDRESUAUDITCSAGetText(const Field& field, bool display) const;
+    void cdsServPresIDRESUAUDITCSASetText(Field& field, const QString& text) const;
+    // Sends the pending changes of cdsServPres, with those of an edited description, and merges them;
+    // on a failure every pending change of both is undone and the error goes on.
+    void sendServPresChanges();
+    void connectAuditAndSaving(); // wires the handlers of this block; run by the constructor
 
     // --- Activities page and CSA confirmation --------------------------------------------------------------
     void ckbAtivFutClick();
