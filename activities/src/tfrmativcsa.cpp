@@ -73,6 +73,8 @@ void TfrmAtivCSA::nbePercExit() {
     checkPercentRange();
 }
 
+// A disabled box (the start date that the pre-fill fixed) cannot take the focus, which then stays where
+// it is.
 void TfrmAtivCSA::fail(QWidget* control, const QString& key) const {
     control->setFocus();
     Consiste::MensErro(msgPadrao.Msg(key));

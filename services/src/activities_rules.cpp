@@ -64,19 +64,33 @@ private:
     std::function<void()> m_handler;
 };
 
+// Runs `handler` when the focus moves from inside `container` to another control of its window. A
+// check that kept the focus inside (an invalid date) leaves nothing.
+class FocusExitWatcher : public QObject {
+public:
+    FocusExitWatcher(QWidget* container, std::function<void()> handler)
+        : QObject(container)
+        , m_container(container)
+        , m_handler(std::move(handler)) {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+            QWidget* focus = QApplication::focusWidget();
+            if (old && m_container->isAncestorOf(old) && focus && !m_container->isAncestorOf(focus) &&
+                focus->window() == m_container->window())
+                guard(m_handler);
+        });
+    }
+
+private:
+    QWidget* m_container;
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 void TfrmContServAss::connectActivitiesPage() {
     connect(ckbAtivFut, &QCheckBox::toggled, this, guarded([this](bool) { ckbAtivFutClick(); }));
     connect(depAtivFut, &TDateEditPlus::exited, this, guarded([this] { depAtivFutExit(); }));
-    // The option bar is left when the focus moves from inside it to another control of this window; a
-    // check that kept the focus inside (an invalid date) leaves nothing.
-    connect(qApp, &QApplication::focusChanged, this, guarded([this](QWidget* old, QWidget*) {
-                QWidget* focus = QApplication::focusWidget();
-                if (old && panAtivFut->isAncestorOf(old) && focus && !panAtivFut->isAncestorOf(focus) &&
-                    focus->window() == panAtivFut->window())
-                    panAtivFutExit();
-            }));
+    new FocusExitWatcher(panAtivFut, [this] { panAtivFutExit(); });
     // The page entry runs this window's handler instead of the base's plain page switch.
     disconnect(mnuAtividades, &QAction::triggered, this, nullptr);
     connect(mnuAtividades, &QAction::triggered, this, guarded([this](bool) { mnuAtividadesClick(); }));

@@ -1,0 +1,192 @@
+#include "activity_fixture.h"
+
+#include "csa/activities/tfrmativcsa.h"
+#include "csa/contracts/layouts.h"
+#include "csa/data/datetime.h"
+#include "csa/lib/dbgeral.h"
+#include "csa/lib/tadoibquery.h"
+#include "csa/module/module_state.h"
+#include "csa/net/session.h"
+#include "csa/net/tnetconnection.h"
+#include "modal.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace csa;
+
+namespace activitytest {
+
+namespace {
+
+const QString kGeneralConnection = QStringLiteral("tst_activities_general");
+
+} // namespace
+
+QDateTime serviceDate() {
+    return at(10);
+}
+
+QDateTime at(int day, int hour, int minute, int month, int year) {
+    return wallClock(QDate(year, month, day), QTime(hour, minute));
+}
+
+DataPacket packetOf(const FieldDefs& fields, const QList<QVariantMap>& rows) {
+    QList<QVariantList> values;
+    for (const QVariantMap& row : rows) {
+        QVariantList line;
+        for (const FieldDef& field : fields)
+            line << row.value(field.name);
+        values << line;
+    }
+    return DataPacket::fromRows(fields, values);
+}
+
+QVariantMap csaRow(const QString& situation) {
+    return {{QStringLiteral("CDEMPRESA"), kCompany},           {QStringLiteral("CDFUNC"), kEmployee},
+            {QStringLiteral("NMFUNC"), QStringLiteral("Ana")}, {QStringLiteral("CDCLIENTE"), kClient},
+            {QStringLiteral("NRSERVPREST"), kNumber},          {QStringLiteral("DTSERVPREST"), serviceDate()},
+            {QStringLiteral("CDPROJETO"), kProject},           {QStringLiteral("NRBASELINEPR"), kBaseline},
+            {QStringLiteral("IDSITSERVPREST"), situation}};
+}
+
+QVariantMap activityRow(const QDateTime& start, const QDateTime& end, const QString& billed) {
+    return {{QStringLiteral("DSATIVCSA"), QStringLiteral("Levantamento")},
+            {QStringLiteral("DTHRINIAPROCSA"), start},
+            {QStringLiteral("DTHRFIMAPROCSA"), end},
+            {QStringLiteral("VRPERCCONCL"), 45.5},
+            {QStringLiteral("CDEMPRESA"), kCompany},
+            {QStringLiteral("CDFUNC"), kEmployee},
+            {QStringLiteral("CDCLIENTE"), kClient},
+            {QStringLiteral("DTSERVPREST"), serviceDate()},
+            {QStringLiteral("NRSERVPREST"), kNumber},
+            {QStringLiteral("IDCSAFATURADA"), billed}};
+}
+
+QVariantMap projectItemRow(const QString& sequence, const QString& description) {
+    return {{QStringLiteral("CDFILIAL"), QStringLiteral("0001")},
+            {QStringLiteral("CDPROJETO"), kProject},
+            {QStringLiteral("NRBASELINEPR"), kBaseline},
+            {QStringLiteral("CDVERCRONPRJ"), QStringLiteral("002")},
+            {QStringLiteral("CDSEQCRONPRJ"), sequence},
+            {QStringLiteral("DSITCRONOPRJ"), description},
+            {QStringLiteral("DTINIITCRPRJ"), at(3)},
+            {QStringLiteral("DTFINITCRPRJ"), at(21)},
+            {QStringLiteral("VRPERCONCPRJ"), 12.5}};
+}
+
+QVariantMap insertedValues(const QVariant& changePacketArgument) {
+    const ChangePacket packet(changePacketArgument.toByteArray());
+    const FieldDefs fields = packet.fields();
+    const QList<RowChange> changes = packet.changes();
+    QVariantMap values;
+    if (changes.size() != 1 || changes.first().kind != RowChange::Kind::Insert)
+        return values;
+    const RowChange& change = changes.first();
+    for (qsizetype i = 0; i < change.changed.size(); ++i)
+        values.insert(fields.at(change.changed.at(i)).name, change.current.at(i));
+    return values;
+}
+
+GeneralDatabase::GeneralDatabase() {
+    QVERIFY(m_dir.isValid());
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kGeneralConnection);
+    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
+    QVERIFY(m_db.open());
+    for (const char* statement :
+         {"CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
+          "IDATIVCSAFATURA TEXT)",
+          "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
+          "INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')",
+          "INSERT INTO ATIVGERALCSA VALUES ('0003', 'Visita', 'X', 'S')"}) {
+        QSqlQuery query(m_db);
+        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
+    }
+    dbgeral::useConnection(m_db);
+}
+
+GeneralDatabase::~GeneralDatabase() {
+    dbgeral::useConnection(QString());
+    m_db.close();
+    m_db = {};
+    QSqlDatabase::removeDatabase(kGeneralConnection);
+}
+
+WindowFixture::WindowFixture(const QString& situation) {
+    currentSession().token = QByteArrayLiteral("scripted-token");
+    Cli_kov01500::frmContServAss = &window;
+    const auto empty = [](const FieldDefs& fields) {
+        return test::ScriptedAnswer::packet(packetOf(fields, {}));
+    };
+    server.setDefault(QStringLiteral("GetDescServPres"), empty(layouts::cdsDescServPres()));
+    server.setDefault(QStringLiteral("GetHorario"), empty(layouts::cdsHorario()));
+    server.setDefault(QStringLiteral("GetAtivProj"), empty(layouts::cdsAtivProj()));
+    server.setDefault(QStringLiteral("GetAtivCSA"), empty(layouts::cdsAtivCSA()));
+    window.netContServAss->open();
+    window.cdsServPres->loadPacket(packetOf(layouts::cdsServPres(), {csaRow(situation)}));
+    window.qryAtivGer->Open();
+    loadActivities({});
+    loadProjectItems({});
+    server.clear();
+}
+
+WindowFixture::~WindowFixture() {
+    Cli_kov01500::frmContServAss = nullptr;
+}
+
+void WindowFixture::loadActivities(const QList<QVariantMap>& rows) {
+    window.cdsAtivCSA->loadPacket(packetOf(layouts::cdsAtivCSA(), rows));
+}
+
+void WindowFixture::loadProjectItems(const QList<QVariantMap>& rows) {
+    window.cdsAtivProj->loadPacket(packetOf(layouts::cdsAtivProj(), rows));
+}
+
+void WindowFixture::answerPrefill(const QList<QVariantMap>& rows) {
+    server.answer(QStringLiteral("GetAtivCSA"), packetOf(layouts::cdsAtivCSAAux(), rows));
+}
+
+void withDialogOpenedBy(QObject* context, const std::function<void()>& open,
+                        const std::function<void(TfrmAtivCSA&)>& act) {
+    whenModal(context, [act](QWidget* modal) {
+        const QPointer<QWidget> opened = modal;
+        auto* dialog = qobject_cast<TfrmAtivCSA*>(modal);
+        if (dialog && QTest::qWaitForWindowActive(dialog))
+            act(*dialog);
+        else
+            QTest::qFail("the activity dialog is not the active modal window", __FILE__, __LINE__);
+        if (opened && opened->isVisible())
+            opened->close();
+    });
+    open();
+}
+
+void withDialog(QObject* context, const QString& kind, const std::function<void(TfrmAtivCSA&)>& act) {
+    withDialogOpenedBy(
+        context, [kind] { Cli_kov01503::CriaAtivCSA(kind); }, act);
+}
+
+void typeInto(QWidget* box, const QString& text) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    QVERIFY(edit);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->clear();
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, text);
+}
+
+void leaveFocused() {
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Tab);
+}
+
+QString focusName() {
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+}
+
+} // namespace activitytest
