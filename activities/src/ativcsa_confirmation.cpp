@@ -1,4 +1,4 @@
-#include "csa/activities/csa_key.h"
+#include "csa/activities/service_record_key.h"
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/contracts/calls.h"
 #include "csa/data/datetime.h"
@@ -105,7 +105,7 @@ void TfrmAtivCSA::checkSpan(const QDateTime& start, const QDateTime& end, const 
 
 // Another activity of the employee already holds the start.
 void TfrmAtivCSA::checkServer(TfrmContServAss& main, QDateTime start) const {
-    const CsaKey key = currentCsaKey(*main.cdsServPres);
+    const ServiceRecordKey key = currentServiceRecordKey(*main.cdsServPres);
     const BusyScope indicator(&main, BusyReading);
     calls::GetVdAtiv(*main.netContServAss, &main, key.E, key.F, key.C, key.N, key.D, start, *main.cdsVdAtiv,
                      calls::Busy::Skip);

@@ -1,4 +1,4 @@
-#include "csa/activities/csa_key.h"
+#include "csa/activities/service_record_key.h"
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/contracts/calls.h"
 #include "csa/data/datetime.h"
@@ -40,7 +40,7 @@ QDateTime startAfter(const QDateTime& lastEnd) {
 // end date starts equal to it.
 void TfrmAtivCSA::FormActivate() {
     TfrmContServAss& main = activityMainWindow();
-    const CsaKey key = currentCsaKey(*main.cdsServPres);
+    const ServiceRecordKey key = currentServiceRecordKey(*main.cdsServPres);
     RecordSet& aux = *main.cdsAtivCSAAux;
     calls::GetAtivCSA(*main.netContServAss, &main, key.E, key.D, key.F, key.C, key.N, aux);
 

@@ -1,4 +1,4 @@
-#include "csa/activities/csa_key.h"
+#include "csa/activities/service_record_key.h"
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/contracts/calls.h"
 #include "csa/data/datetime.h"
@@ -125,7 +125,7 @@ void TfrmContServAss::depAtivFutExit() {
 }
 
 void TfrmContServAss::panAtivFutExit() {
-    const CsaKey key = currentCsaKey(*cdsServPres);
+    const ServiceRecordKey key = currentServiceRecordKey(*cdsServPres);
     const QDate limit = depAtivFut->date();
     calls::GetAtivProj(*netContServAss, this, key.F,
                        cdsServPres->field(QStringLiteral("CDPROJETO")).asString(),

@@ -1,4 +1,4 @@
-#include "csa/activities/csa_key.h"
+#include "csa/activities/service_record_key.h"
 #include "csa/contracts/calls.h"
 #include "csa/lib/consiste.h"
 #include "csa/net/tnetconnection.h"
@@ -9,7 +9,7 @@ namespace csa {
 // Confirms the current CSA on the server. The busy indicator stays on until the user has read the
 // answer; the list is refreshed only after a confirmation.
 void TfrmContServAss::sbtOKClick() {
-    const CsaKey key = currentCsaKey(*cdsServPres);
+    const ServiceRecordKey key = currentServiceRecordKey(*cdsServPres);
     calls::inEnvelope(this, BusyWriting, [&] {
         calls::SetConfirmaCSA(*netContServAss, this, key.E, key.F, key.C, key.D, key.N, *cdsAtivCSA,
                               calls::Busy::Skip);

@@ -9,7 +9,7 @@ class RecordSet;
 
 // The key of a service record (CSA) as the per-CSA server calls take it: E CDEMPRESA, F CDFUNC,
 // C CDCLIENTE, N NRSERVPREST (field texts) and D DTSERVPREST.
-struct CsaKey {
+struct ServiceRecordKey {
     QString E;
     QString F;
     QString C;
@@ -18,6 +18,6 @@ struct CsaKey {
 };
 
 // The key of the current row of cdsServPres (empty texts and a null date without one).
-CsaKey currentCsaKey(RecordSet& cdsServPres);
+ServiceRecordKey currentServiceRecordKey(RecordSet& cdsServPres);
 
 } // namespace csa
