@@ -30,11 +30,7 @@ struct ChildPeak {
 
 // The child: sign on, build the window, load the list of the period, report rows, VmHWM and VmRSS.
 int runClient(const QStringList& args) {
-    const quint16 port = quint16(args.value(2).toUInt());
-    SeededDatabase database;
-    database.passwordFile = args.value(3);
-    readOperator(database.passwordFile, database.operatorCode, database.password);
-    signOnTo(database, port);
+    signOnTo(args.value(3), quint16(args.value(2).toUInt()));
     ListWindow window;
     window.setPeriod(QDate::fromString(args.value(4), Qt::ISODate),
                      QDate::fromString(args.value(5), Qt::ISODate));

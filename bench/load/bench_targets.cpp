@@ -1,10 +1,10 @@
 #include "bench_targets.h"
 
 #include "bench_cluster.h"
+#include "csa/data/errors.h"
 #include "csa/net/session.h"
 #include "csa/net/sign_on.h"
-
-#include <QDir>
+#include "csa/serverdb/secret_file.h"
 
 namespace csa::bench {
 
@@ -32,17 +32,25 @@ void BenchTargets::forEach(const Measure& measure) {
             ServerProcess server(database.settings,
                                  m_options.dataDir +
                                      QStringLiteral("/server-%1.log").arg(serverdb::backendName(backend)));
-            signOnTo(database, server.port());
+            signOnTo(database.passwordFile, server.port());
             measure(database, server);
             signOff();
         }
     }
 }
 
-void signOnTo(const SeededDatabase& database, quint16 port) {
-    currentSession().host = QStringLiteral("127.0.0.1");
-    currentSession().port = port;
-    signOn(database.operatorCode, database.password);
+void signOnTo(const QString& passwordFile, quint16 port) {
+    const QList<QByteArray> lines = serverdb::readOwnerOnlyFile(passwordFile).split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        if (line.startsWith('#') || tab <= 0)
+            continue;
+        currentSession().host = QStringLiteral("127.0.0.1");
+        currentSession().port = port;
+        signOn(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)).trimmed());
+        return;
+    }
+    throw Error(QStringLiteral("No operator in %1").arg(passwordFile));
 }
 
 void useOffscreenPlatformByDefault() {

@@ -34,8 +34,9 @@ private:
     std::unique_ptr<BenchCluster> m_cluster;
 };
 
-// Signs the operator of a seeded database on at a server on loopback; throws csa::Error.
-void signOnTo(const SeededDatabase& database, quint16 port);
+// Signs the first operator of a seeding's password file on at a server on loopback (csa::currentSession);
+// throws csa::Error.
+void signOnTo(const QString& passwordFile, quint16 port);
 
 // GUI benchmarks run on the offscreen platform unless QT_QPA_PLATFORM says otherwise; call before the
 // QApplication is made.

@@ -93,19 +93,6 @@ void readPeriod(SeededDatabase& database) {
 
 } // namespace
 
-void readOperator(const QString& passwordFile, QString& operatorCode, QString& password) {
-    const QList<QByteArray> lines = serverdb::readOwnerOnlyFile(passwordFile).split('\n');
-    for (const QByteArray& line : lines) {
-        const qsizetype tab = line.indexOf('\t');
-        if (line.startsWith('#') || tab <= 0)
-            continue;
-        operatorCode = QString::fromUtf8(line.left(tab));
-        password = QString::fromUtf8(line.mid(tab + 1)).trimmed();
-        return;
-    }
-    throw Error(QStringLiteral("No operator in %1").arg(passwordFile));
-}
-
 SeededDatabase seededDatabase(serverdb::Backend backend, int size, const QString& dataDir,
                               const BenchCluster* cluster, QTextStream& log) {
     const Place place = placeOf(backend, size, dataDir, cluster);
@@ -117,7 +104,6 @@ SeededDatabase seededDatabase(serverdb::Backend backend, int size, const QString
     database.settings = place.settings;
     database.size = size;
     database.passwordFile = place.stem + QStringLiteral(".passwords");
-    readOperator(database.passwordFile, database.operatorCode, database.password);
     readPeriod(database);
     return database;
 }

@@ -12,15 +12,13 @@ namespace csa::bench {
 class BenchCluster;
 
 // A database filled by the server's seeding with a given number of CSAs, and what a benchmark needs to
-// use it: where it is, the period that holds every CSA and an operator of the seeding's password file.
+// use it: where it is, the period that holds every CSA and the seeding's password file.
 struct SeededDatabase {
     serverdb::DatabaseSettings settings;
     int size = 0;
-    QDate first; // service date of the earliest CSA
-    QDate last;  // and of the latest
-    QString passwordFile;
-    QString operatorCode;
-    QString password;
+    QDate first;          // service date of the earliest CSA
+    QDate last;           // and of the latest
+    QString passwordFile; // "<operator>\t<password>" lines, mode 0600
 };
 
 // Seeds the database of `size` CSAs for a backend under `dataDir`, or reuses the one an earlier run
@@ -28,8 +26,5 @@ struct SeededDatabase {
 // Progress goes to `log`. Throws csa::Error.
 SeededDatabase seededDatabase(serverdb::Backend backend, int size, const QString& dataDir,
                               const BenchCluster* cluster, QTextStream& log);
-
-// The first operator of a seeding's password file ("<operator>\t<password>" lines); throws csa::Error.
-void readOperator(const QString& passwordFile, QString& operatorCode, QString& password);
 
 } // namespace csa::bench

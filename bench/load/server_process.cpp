@@ -9,7 +9,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <unistd.h>
 
 namespace csa::bench {
 
@@ -100,19 +99,6 @@ double ServerProcess::lastCallMs(const QString& method) const {
     for (QRegularExpressionMatchIterator it = line.globalMatch(text); it.hasNext();)
         ms = it.next().captured(1).toDouble();
     return ms;
-}
-
-double ServerProcess::cpuMs() const {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    // Fields after the command's closing parenthesis: state is field 3, utime 14 and stime 15.
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    const double ticks = fields.at(11).toDouble() + fields.at(12).toDouble();
-    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
 }
 
 } // namespace csa::bench

@@ -23,9 +23,6 @@ public:
     // Milliseconds the server spent in the latest logged call of `method`; -1 when none is logged.
     double lastCallMs(const QString& method) const;
 
-    // CPU time (user + system) the server process has used so far, in milliseconds.
-    double cpuMs() const;
-
 private:
     QString log() const;
 
