@@ -28,7 +28,8 @@ struct ChildPeak {
     qint64 residentKiB = 0;
 };
 
-// The child: sign on, build the window, load the list of the period, report rows, VmHWM and VmRSS.
+// The child ("--client-process PORT PASSWORD-FILE FIRST-DATE LAST-DATE"): sign on, build the window, load
+// the list of the period, report rows, VmHWM and VmRSS.
 int runClient(const QStringList& args) {
     signOnTo(args.value(3), quint16(args.value(2).toUInt()));
     ListWindow window;
