@@ -1,138 +1,162 @@
-// Load on the server: C clients at once, each on its own connection, each browsing like a user: the
-// list of a random week of CSAs, then the detail of one of them (shift times, activities, description).
-// Prints throughput and latency percentiles per backend and number of clients.
-// Usage: bench_server_load [--size 20000] [--clients 1,4,16] [--seconds 5] [--backends sqlite,postgresql]
-#include "csa/contracts/layouts.h"
-#include "csa/data/datetime.h"
+// The server under load: C auditors at once, each on its own connection to a child csa-server on loopback,
+// each running the audit cycle (the list of a month, the detail of one of its CSAs, the post of a verdict),
+// against SQLite and PostgreSQL; then the same statements straight on the database by as many threads, as
+// the reference. Prints one table with throughput, latency percentiles per call, conflicts, errors, the
+// check that no acknowledged verdict was lost, the ratio to the reference and the goals.
+// Usage: bench_server_load [--size 40000] [--clients 16,64,256] [--seconds 8] [--warmup 1]
+//                          [--backends sqlite,postgresql] [--data-dir /tmp/csa-srvbench]
+#include "audit_database.h"
 #include "csa/data/errors.h"
-#include "csa/data/packet.h"
-#include "csa/net/call.h"
-#include "csa/service/module_server.h"
-#include "load_client.h"
-#include "load_database.h"
+#include "direct_user.h"
+#include "machine.h"
+#include "process_cpu.h"
+#include "result_table.h"
+#include "server_process.h"
+#include "server_user.h"
+#include "update_check.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QLoggingCategory>
-#include <QRandomGenerator>
-#include <QThread>
-#include <algorithm>
-#include <cstdio>
+#include <QTextStream>
 
 namespace {
 
-constexpr qsizetype kMaxFrameBytes = qsizetype(1) << 30;
+constexpr double kGoalThroughputShare = 0.5; // of the direct reference's cycles per second
+constexpr double kGoalP99Ms = 50;
+constexpr int kGoalP99Clients = 64;
+constexpr int kSpareConnections = 16; // the benchmark's own, beyond one per client
+const QString kServerProgram = QStringLiteral("csa-server");
 
-struct Latencies {
-    QList<double> lists;
-    QList<double> details;
-    qint64 listedRows = 0;
-    QString failure;
+const std::array<const char*, kCallKinds> kCallNames{"GetServPres", "GetDescServPres", "GetHorario",
+                                                     "GetAtivCSA", "SetServPres"};
+
+struct Options {
+    int size = 40000;
+    QList<int> clients{16, 64, 256};
+    int seconds = 8;
+    int warmupSeconds = 1;
+    QList<csa::serverdb::Backend> backends{csa::serverdb::Backend::Sqlite,
+                                           csa::serverdb::Backend::Postgresql};
+    QString dataDir = QStringLiteral("/tmp/csa-srvbench");
 };
 
-double percentile(QList<double> values, double share) {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[qsizetype(share * double(values.size() - 1))];
+// One measure: the tally of a load and the CPU it cost.
+struct Measure {
+    LoadTally tally;
+    double seconds = 0;
+    double serverCpuMs = 0; // the csa-server process
+    double benchCpuMs = 0;  // this process: the clients, or the direct reference with SQLite in it
+    UpdateCheck check;
+
+    double cyclesPerSecond() const { return double(tally.cycles) / seconds; }
+    double cpuPerCycle(double ms) const { return tally.cycles ? ms / double(tally.cycles) : 0; }
+};
+
+Measure measure(int clients, const Options& options, const UserFactory& makeUser) {
+    LoadWindow window(options.warmupSeconds * 1000, options.seconds * 1000);
+    Measure result;
+    const double serverBefore = childCpuMs(kServerProgram);
+    const double benchBefore = ownCpuMs();
+    result.tally = runLoad(clients, makeUser, window);
+    result.seconds = window.seconds();
+    result.serverCpuMs = childCpuMs(kServerProgram) - serverBefore;
+    result.benchCpuMs = ownCpuMs() - benchBefore;
+    return result;
 }
 
-QCborValue day(QDate date) {
-    return csa::encodeArgument(csa::wallClock(date));
+QString latencies(const QList<double>& samples) {
+    return csa::bench::milliseconds(percentile(samples, 0.5)) + QStringLiteral(" / ") +
+           csa::bench::milliseconds(percentile(samples, 0.99));
 }
 
-int columnOf(const char* name) {
-    const csa::FieldDefs& fields = csa::layouts::cdsServPres();
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == QLatin1String(name))
-            return i;
+// The goals the server's measure misses, or "met".
+QString goals(const Measure& server, const Measure& direct, int clients) {
+    QStringList missed;
+    if (server.cyclesPerSecond() < kGoalThroughputShare * direct.cyclesPerSecond())
+        missed.append(QStringLiteral("throughput"));
+    if (clients == kGoalP99Clients) {
+        for (int kind = 0; kind < kCallKinds; ++kind) {
+            if (percentile(server.tally.latencyMs[std::size_t(kind)], 0.99) >= kGoalP99Ms)
+                missed.append(QStringLiteral("p99 ") + QLatin1String(kCallNames[std::size_t(kind)]));
+        }
     }
-    throw csa::Error(QStringLiteral("No field %1").arg(QLatin1String(name)));
+    if (server.tally.errors > 0)
+        missed.append(QStringLiteral("errors"));
+    if (server.check.lost + server.check.extra > 0)
+        missed.append(QStringLiteral("lost updates"));
+    return missed.isEmpty() ? QStringLiteral("met")
+                            : QStringLiteral("missed: ") + missed.join(QStringLiteral(", "));
 }
 
-double timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
+QStringList tableRow(const QString& backend, int clients, const QString& side, const Measure& measured,
+                     const QString& check, const QString& cpu, const QString& ratio, const QString& verdict) {
+    QStringList cells{backend, QString::number(clients), side,
+                      QString::number(measured.cyclesPerSecond(), 'f', 1),
+                      QString::number(double(measured.tally.calls()) / measured.seconds, 'f', 0)};
+    for (const QList<double>& samples : measured.tally.latencyMs)
+        cells.append(latencies(samples));
+    cells << QString::number(measured.tally.conflicts) << QString::number(measured.tally.errors) << check
+          << cpu << ratio << verdict;
+    return cells;
 }
 
-// One user: lists of random weeks and the detail of a random CSA of each, until the deadline.
-void browse(const LoadDatabase& database, quint16 port, int user, qint64 deadlineMs, Latencies& out) {
-    QRandomGenerator random(quint32(1000 + user));
-    LoadClient client(port, database.operatorCode(), database.password(), kMaxFrameBytes);
-    const qint64 days = std::max<qint64>(1, database.first().daysTo(database.last()) - 6);
-    const int key[] = {columnOf("CDEMPRESA"), columnOf("CDFUNC"), columnOf("CDCLIENTE"),
-                       columnOf("NRSERVPREST"), columnOf("DTSERVPREST")};
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < deadlineMs) {
-        const QDate first = database.first().addDays(qint64(random.bounded(quint64(days))));
-        QList<QVariantList> rows;
-        out.lists.append(timed([&] {
-            const csa::CallReply list =
-                client.call(QStringLiteral("GetServPres"),
-                            {day(first), day(first.addDays(6)), QString(), QString(), QString(), QString()});
-            rows = csa::DataPacket(list.result.toByteArray()).rows();
-        }));
-        out.listedRows += rows.size();
-        if (rows.isEmpty())
-            continue;
-        const QVariantList& row = rows[qsizetype(random.bounded(quint64(rows.size())))];
-        const QString company = row[key[0]].toString();
-        const QString employee = row[key[1]].toString();
-        const QString clientCode = row[key[2]].toString();
-        const QString number = row[key[3]].toString();
-        const QCborValue date = csa::encodeArgument(row[key[4]]);
-        out.details.append(timed([&] {
-            client.call(QStringLiteral("GetHorario"), {company, employee, clientCode, number, date});
-            client.call(QStringLiteral("GetAtivCSA"), {company, date, employee, clientCode, number});
-            client.call(QStringLiteral("GetDescServPres"), {clientCode, number, date, company, employee});
-        }));
+QStringList tableHeaders() {
+    QStringList headers{QStringLiteral("backend"), QStringLiteral("clients"), QStringLiteral("run"),
+                        QStringLiteral("cycles/s"), QStringLiteral("calls/s")};
+    for (const char* name : kCallNames)
+        headers.append(QLatin1String(name) + QStringLiteral(" p50 / p99 ms"));
+    headers << QStringLiteral("conflicts") << QStringLiteral("errors")
+            << QStringLiteral("lost / acknowledged") << QStringLiteral("CPU ms per cycle")
+            << QStringLiteral("cycles vs direct") << QStringLiteral("goals");
+    return headers;
+}
+
+void measureBackend(csa::serverdb::Backend backend, const Options& options, csa::bench::ResultTable& table,
+                    QStringList& notes, QTextStream& log) {
+    const int maxClients = *std::max_element(options.clients.cbegin(), options.clients.cend());
+    const AuditDatabase database(backend, options.size, options.dataDir, maxClients + kSpareConnections, log);
+    const csa::bench::ServerProcess server(database.settings(),
+                                           database.folder() + QStringLiteral("/server.log"));
+    const ServerTarget serverTarget{server.port(), database.auditor(), database.password(),
+                                    database.months()};
+    const DirectTarget directTarget{database.settings(), database.auditor(), database.months()};
+    const QString name = csa::serverdb::backendName(backend);
+    for (const int clients : options.clients) {
+        log << name << ", " << clients << " clients..." << Qt::endl;
+        const StoredAudits before = readStoredAudits(database.settings());
+        Measure served =
+            measure(clients, options, [&](int i) { return std::make_unique<ServerUser>(serverTarget, i); });
+        served.check = checkUpdates(before, readStoredAudits(database.settings()), served.tally.acknowledged,
+                                    database.auditor());
+        const Measure direct =
+            measure(clients, options, [&](int i) { return std::make_unique<DirectUser>(directTarget, i); });
+        const auto cpu = [](const Measure& m, double ms) {
+            return QString::number(m.cpuPerCycle(ms), 'f', 1);
+        };
+        table.addRow(tableRow(name, clients, QStringLiteral("csa-server"), served,
+                              QStringLiteral("%1 / %2")
+                                  .arg(served.check.lost + served.check.extra)
+                                  .arg(served.check.acknowledged),
+                              QStringLiteral("%1 server + %2 clients")
+                                  .arg(cpu(served, served.serverCpuMs), cpu(served, served.benchCpuMs)),
+                              csa::bench::ratio(served.cyclesPerSecond(), direct.cyclesPerSecond()),
+                              goals(served, direct, clients)));
+        table.addRow(tableRow(name, clients, QStringLiteral("direct"), direct, QStringLiteral("-"),
+                              cpu(direct, direct.benchCpuMs) + QStringLiteral(" bench"), QStringLiteral("-"),
+                              QString()));
+        notes.append(QStringLiteral("%1, %2 clients: %3 CSAs per list on average")
+                         .arg(name)
+                         .arg(clients)
+                         .arg(served.tally.cycles ? served.tally.listedRows / served.tally.cycles : 0));
+        for (const QString& problem :
+             {served.tally.firstError, served.check.firstProblem, direct.tally.firstError}) {
+            if (!problem.isEmpty())
+                notes.append(QStringLiteral("%1, %2 clients: %3").arg(name).arg(clients).arg(problem));
+        }
     }
 }
 
-QString measure(const LoadDatabase& database, quint16 port, int clients, int seconds, int size) {
-    QList<Latencies> results(clients);
-    QList<QThread*> threads;
-    QElapsedTimer wall;
-    wall.start();
-    for (int i = 0; i < clients; ++i) {
-        threads.append(QThread::create([&, i] {
-            try {
-                browse(database, port, i, qint64(seconds) * 1000, results[i]);
-            } catch (const std::exception& error) {
-                results[i].failure = QString::fromUtf8(error.what());
-            }
-        }));
-        threads.last()->start();
-    }
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
-    const double elapsedSeconds = double(wall.elapsed()) / 1000.0;
-    Latencies all;
-    for (const Latencies& result : results) {
-        if (!result.failure.isEmpty())
-            throw csa::Error(result.failure);
-        all.lists += result.lists;
-        all.details += result.details;
-        all.listedRows += result.listedRows;
-    }
-    const auto ms = [](double value) { return QString::number(value, 'f', 1); };
-    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |")
-        .arg(csa::serverdb::backendName(database.settings().backend))
-        .arg(size)
-        .arg(clients)
-        .arg(QString::number(double(all.lists.size()) / elapsedSeconds, 'f', 1))
-        .arg(all.lists.isEmpty() ? 0 : all.listedRows / all.lists.size())
-        .arg(ms(percentile(all.lists, 0.5)), ms(percentile(all.lists, 0.95)),
-             ms(percentile(all.details, 0.5)), ms(percentile(all.details, 0.95)));
-}
-
-QList<int> numbers(const QString& text) {
+QList<int> positiveNumbers(const QString& text) {
     QList<int> values;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -140,48 +164,64 @@ QList<int> numbers(const QString& text) {
         if (!ok || values.last() <= 0)
             throw csa::Error(QStringLiteral("Not a positive number: %1").arg(part));
     }
+    if (values.isEmpty())
+        throw csa::Error(QStringLiteral("No number in \"%1\"").arg(text));
     return values;
+}
+
+Options readOptions(const QCoreApplication& app) {
+    const Options defaults;
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("size"), QStringLiteral("CSAs in the seeded database."),
+                      QStringLiteral("n"), QString::number(defaults.size)});
+    parser.addOption({QStringLiteral("clients"), QStringLiteral("Numbers of simultaneous clients."),
+                      QStringLiteral("list"), QStringLiteral("16,64,256")});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Measured seconds of each load."),
+                      QStringLiteral("s"), QString::number(defaults.seconds)});
+    parser.addOption({QStringLiteral("warmup"), QStringLiteral("Seconds of each load before measuring."),
+                      QStringLiteral("s"), QString::number(defaults.warmupSeconds)});
+    parser.addOption({QStringLiteral("backends"), QStringLiteral("sqlite, postgresql."),
+                      QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
+    parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Where the seeded databases are kept."),
+                      QStringLiteral("folder"), defaults.dataDir});
+    parser.process(app);
+    Options options;
+    options.size = positiveNumbers(parser.value(QStringLiteral("size"))).first();
+    options.clients = positiveNumbers(parser.value(QStringLiteral("clients")));
+    options.seconds = positiveNumbers(parser.value(QStringLiteral("seconds"))).first();
+    options.warmupSeconds = parser.value(QStringLiteral("warmup")).toInt();
+    options.backends.clear();
+    for (const QString& name :
+         parser.value(QStringLiteral("backends")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        options.backends.append(csa::serverdb::backendFromName(name.trimmed()));
+    options.dataDir = parser.value(QStringLiteral("data-dir"));
+    return options;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("size"), QStringLiteral("CSAs in the database."), QStringLiteral("n"),
-                      QStringLiteral("20000")});
-    parser.addOption({QStringLiteral("clients"), QStringLiteral("Numbers of simultaneous clients."),
-                      QStringLiteral("list"), QStringLiteral("1,4,16")});
-    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Duration of each measure."),
-                      QStringLiteral("s"), QStringLiteral("5")});
-    parser.addOption({QStringLiteral("backends"), QStringLiteral("sqlite, postgresql."),
-                      QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
-    parser.process(app);
-    QLoggingCategory::setFilterRules(QStringLiteral("csa.service.info=false"));
+    QTextStream out(stdout);
+    QTextStream log(stderr);
     try {
-        const int size = numbers(parser.value(QStringLiteral("size"))).value(0);
-        const int seconds = numbers(parser.value(QStringLiteral("seconds"))).value(0);
-        const QList<int> clientCounts = numbers(parser.value(QStringLiteral("clients")));
-        std::printf("bench_server_load: %d s per measure, nproc %d, Qt %s\n\n", seconds,
-                    QThread::idealThreadCount(), qVersion());
-        std::printf("| backend | CSAs | clients | lists/s | CSAs per list | list p50 ms | list p95 ms | "
-                    "detail p50 ms "
-                    "| detail p95 ms |\n| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
-        for (const QString& name : parser.value(QStringLiteral("backends")).split(QLatin1Char(','))) {
-            const LoadDatabase database(csa::serverdb::backendFromName(name.trimmed()), size);
-            csa::service::ServiceSettings settings;
-            settings.port = 0;
-            settings.maxFrameBytes = kMaxFrameBytes;
-            settings.maxConnections = 10000;
-            settings.database = database.settings();
-            csa::service::ModuleServer server(settings);
-            server.listen();
-            for (const int clients : clientCounts)
-                std::printf("%s\n", qPrintable(measure(database, server.port(), clients, seconds, size)));
-            server.stop();
-        }
+        const Options options = readOptions(app);
+        csa::bench::ResultTable table(tableHeaders());
+        QStringList notes;
+        for (const csa::serverdb::Backend backend : options.backends)
+            measureBackend(backend, options, table, notes, log);
+        out << "bench_server_load: " << options.size << " CSAs, " << options.seconds << " s measured after "
+            << options.warmupSeconds << " s per load; " << csa::bench::machineDescription() << "\n\n"
+            << table.text() << '\n';
+        for (const QString& note : notes)
+            out << "- " << note << '\n';
+        out << "\nGoals: csa-server at least " << kGoalThroughputShare
+            << " x the direct cycles per second, p99 of "
+            << "every call under " << kGoalP99Ms << " ms at " << kGoalP99Clients
+            << " clients, no error and no lost update at any load." << Qt::endl;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "bench_server_load: %s\n", error.what());
+        log << "bench_server_load: " << error.what() << Qt::endl;
         return 1;
     }
     return 0;

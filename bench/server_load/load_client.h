@@ -10,12 +10,12 @@ class LoadClient {
 public:
     LoadClient(quint16 port, const QString& operatorCode, const QString& password, qsizetype maxFrameBytes);
 
-    // The reply of a method of the module; throws csa::Error when the server refuses the call.
+    // The reply of a method of the module, refused or not; throws csa::Error when the connection fails.
+    csa::CallReply send(const QString& method, const QCborArray& args);
+    // The same, and throws csa::Error when the server refuses the call.
     csa::CallReply call(const QString& method, const QCborArray& args);
 
 private:
-    csa::CallReply send(const QString& method, const QCborArray& args);
-
     std::unique_ptr<csa::Transport> m_transport;
     qint64 m_lastId = 0;
 };

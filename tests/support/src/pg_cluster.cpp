@@ -80,8 +80,9 @@ QString PgCluster::unavailableReason() {
     return {};
 }
 
-PgCluster::PgCluster()
-    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/csa-pg-XXXXXX"))) {
+PgCluster::PgCluster(int maxConnections)
+    : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/csa-pg-XXXXXX")))
+    , m_maxConnections(maxConnections) {
     if (!m_dir->isValid())
         fail(QStringLiteral("Cannot create the cluster folder"), m_dir->errorString());
     if (runningAsRoot())
@@ -111,9 +112,10 @@ void PgCluster::configure() const {
                                 "fsync = off\n"
                                 "synchronous_commit = off\n"
                                 "full_page_writes = off\n"
-                                "max_connections = 40\n")
+                                "max_connections = %3\n")
                      .arg(host())
                      .arg(kPort)
+                     .arg(m_maxConnections)
                      .toUtf8());
 }
 

@@ -17,7 +17,9 @@ public:
     // one can. Tests skip with this text.
     static QString unavailableReason();
 
-    PgCluster(); // throws std::runtime_error, with the server's log, when the cluster does not start
+    // Throws std::runtime_error, with the server's log, when the cluster does not start. A load that
+    // opens many connections at once asks for more than the default.
+    explicit PgCluster(int maxConnections = 40);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -39,6 +41,7 @@ private:
     void stop() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    int m_maxConnections;
     bool m_running = false;
 };
 

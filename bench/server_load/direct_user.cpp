@@ -1,0 +1,126 @@
+#include "direct_user.h"
+
+#include "csa/contracts/layouts.h"
+#include "csa/data/datetime.h"
+#include "csa/data/errors.h"
+#include "csa/serverdb/sql_values.h"
+#include "direct_statements.h"
+#include "list_select.h"
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kKeyFields{QStringLiteral("CDEMPRESA"), QStringLiteral("CDFUNC"),
+                             QStringLiteral("CDCLIENTE"), QStringLiteral("DTSERVPREST"),
+                             QStringLiteral("NRSERVPREST")};
+const QStringList kAuditFields{QStringLiteral("IDRESUAUDITCSA"), QStringLiteral("DSOBSAUDITCSA"),
+                               QStringLiteral("CDOPERAUDITCSA"), QStringLiteral("DTHRAUDITCSA")};
+
+// Where the fields are among the columns of the list (the layout of cdsServPres).
+QList<int> listColumns(const QStringList& fields) {
+    QList<int> columns;
+    for (const QString& field : fields)
+        columns.append(
+            int(std::find_if(csa::layouts::cdsServPres().cbegin(), csa::layouts::cdsServPres().cend(),
+                             [&field](const csa::FieldDef& def) { return def.name == field; }) -
+                csa::layouts::cdsServPres().cbegin()));
+    return columns;
+}
+
+// ... and among those of the locked row.
+QList<int> storedColumns(const QStringList& fields) {
+    QList<int> columns;
+    for (const QString& field : fields)
+        columns.append(int(direct::storedFields().indexOf(field)));
+    return columns;
+}
+
+DirectValues valuesAt(const DirectRow& row, const QList<int>& columns) {
+    DirectValues values;
+    for (const int column : columns)
+        values.append(row.value(column));
+    return values;
+}
+
+DirectValues picked(const DirectValues& values, const QList<int>& columns) {
+    DirectValues chosen;
+    for (const int column : columns)
+        chosen.append(values[column]);
+    return chosen;
+}
+
+DirectValues texts(const QByteArrayList& values) {
+    return {values.cbegin(), values.cend()};
+}
+
+} // namespace
+
+DirectUser::DirectUser(const DirectTarget& target, int index)
+    : m_db(DirectConnection::open(target.database))
+    , m_choices(target.months, target.auditor, index)
+    , m_locksRows(target.database.backend == csa::serverdb::Backend::Postgresql) {}
+
+void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
+    static const QList<int> keyColumns = listColumns(kKeyFields);
+    static const QList<int> auditColumns = listColumns(kAuditFields);
+    static const int auditorColumn = auditColumns[2];
+    const QDate first = m_choices.firstDay();
+    const csa::bench::ListSelect select = csa::bench::listSelect(first, AuditChoices::lastDay(first));
+    ListedCsa chosen;
+    qint64 candidates = 0;
+    qint64 rows = 0;
+    timedCall(CallKind::List, window, tally, [&] {
+        rows = m_db->run(select.sql.toUtf8(), texts(select.texts()), [&](const DirectRow& row) {
+            if (!m_choices.mayAudit(QString::fromUtf8(row.text(auditorColumn))))
+                return;
+            if (m_choices.below(++candidates) == 0) // each candidate kept with the same chance
+                chosen = {valuesAt(row, keyColumns), valuesAt(row, auditColumns)};
+        });
+    });
+    if (window.inside(window.nowNs()))
+        tally.listedRows += rows;
+    if (candidates == 0)
+        return;
+    timedCall(CallKind::Description, window, tally,
+              [&] { m_db->run(direct::descriptionSelect(), chosen.key); });
+    timedCall(CallKind::Horario, window, tally, [&] { m_db->run(direct::horarioSelect(), chosen.key); });
+    timedCall(CallKind::Activities, window, tally,
+              [&] { m_db->run(direct::activitiesSelect(), chosen.key); });
+    bool written = false;
+    timedCall(CallKind::Post, window, tally, [&] { written = writeVerdict(chosen); });
+    if (!written)
+        ++tally.conflicts;
+}
+
+bool DirectUser::writeVerdict(const ListedCsa& csa) {
+    static const QList<int> auditColumns = storedColumns(kAuditFields);
+    static const QList<int> writableColumns = storedColumns(direct::writableFields());
+    static const int versionColumn = int(direct::storedFields().indexOf(QStringLiteral("NRVERSAOCSA")));
+    const AuditChoices::Verdict verdict = m_choices.nextVerdict();
+    DirectTransaction transaction(*m_db);
+    DirectValues stored;
+    m_db->run(direct::lockedSelect(m_locksRows), csa.key, [&](const DirectRow& row) {
+        for (int column = 0; column < row.columnCount(); ++column)
+            stored.append(row.value(column));
+    });
+    if (stored.isEmpty() || picked(stored, auditColumns) != csa.audit)
+        return false;
+    const QByteArray auditor = m_choices.auditor().toUtf8();
+    if (m_db->run(direct::rightsSelect(), {auditor, QByteArray("AUDP")}) == 0)
+        throw csa::Error(QStringLiteral("The auditor may not audit"));
+    const QByteArray now = csa::serverdb::timestampValue(csa::nowWallClock()).toString().toUtf8();
+    DirectValues values = picked(stored, writableColumns);
+    const auto set = [&values](const char* field, const QByteArray& value) {
+        values[direct::writableFields().indexOf(QLatin1String(field))] = value;
+    };
+    set("IDRESUAUDITCSA", verdict.result.toUtf8());
+    set("DSOBSAUDITCSA", verdict.observation.toUtf8());
+    set("CDOPERAUDITCSA", auditor);
+    set("DTHRAUDITCSA", now);
+    values << auditor << now << csa.key << stored[versionColumn];
+    if (m_db->run(direct::auditUpdate(), values) != 1)
+        return false;
+    transaction.commit();
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "load_tally.h"
+
+#include <algorithm>
+#include <cmath>
+
+void LoadTally::addError(const QString& message) {
+    ++errors;
+    if (firstError.isEmpty())
+        firstError = message;
+}
+
+void LoadTally::add(const LoadTally& other) {
+    for (int kind = 0; kind < kCallKinds; ++kind)
+        latencyMs[std::size_t(kind)] += other.latencyMs[std::size_t(kind)];
+    cycles += other.cycles;
+    listedRows += other.listedRows;
+    conflicts += other.conflicts;
+    errors += other.errors;
+    if (firstError.isEmpty())
+        firstError = other.firstError;
+    acknowledged += other.acknowledged;
+}
+
+qint64 LoadTally::calls() const {
+    qint64 count = 0;
+    for (const QList<double>& samples : latencyMs)
+        count += samples.size();
+    return count;
+}
+
+QString csaKeyText(const QString& company, const QString& employee, const QString& client, const QString& day,
+                   const QString& number) {
+    return company + QLatin1Char('|') + employee + QLatin1Char('|') + client + QLatin1Char('|') + day +
+           QLatin1Char('|') + number;
+}
+
+double percentile(QList<double> samples, double share) {
+    if (samples.isEmpty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = qsizetype(std::ceil(share * double(samples.size())));
+    return samples[std::clamp<qsizetype>(rank - 1, 0, samples.size() - 1)];
+}
