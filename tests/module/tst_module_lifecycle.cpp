@@ -1,5 +1,7 @@
 #include "csa/activities/tfrmativcsa.h"
+#include "csa/contracts/layouts.h"
 #include "csa/data/errors.h"
+#include "csa/data/packet.h"
 #include "csa/filter/tfrmfiltrocontservass.h"
 #include "csa/forms/host_frame.h"
 #include "csa/lib/prompts.h"
@@ -106,12 +108,15 @@ private Q_SLOTS:
 
     void entryOpensTheMainWindowThenTheFilter() {
         test::ScriptedServer server;
+        server.answer(QStringLiteral("GetServPres"), DataPacket::fromRows(layouts::cdsServPres(), {}));
         bool windowShownFirst = false;
         FilterVisit& visit = visitFilter(this, [&](TfrmFiltroContServAss& dialog) {
             windowShownFirst = Main::frmContServAss && Main::frmContServAss->isVisible();
             QCOMPARE(dialog.parentWidget(), Main::frmContServAss.data());
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Filtro de Controle de Serviços Associados"));
             QCOMPARE(dialog.lblCodTela->text(), QStringLiteral("KOV01501"));
+            dialog.depDtServIni->setDate(QDate(2008, 3, 1));
+            dialog.depDtServFin->setDate(QDate(2008, 3, 31));
             QTest::mouseClick(dialog.sbtConfirma, Qt::LeftButton);
         });
         IniProc();
@@ -206,8 +211,9 @@ private Q_SLOTS:
         RecordingPrompter prompts;
         FilterVisit& visit = visitFilter(this, cancel);
         IniProc();
+        // The creation's error, then the same from the list read that follows the cancelled filter.
         QCOMPARE(prompts.texts(PromptKind::Error),
-                 QStringList{QStringLiteral("Servidor de aplicação fora do ar.")});
+                 QStringList(2, QStringLiteral("Servidor de aplicação fora do ar.")));
         QVERIFY(visit.dialog);
         QVERIFY(Main::boIdCriado);
         QVERIFY(Main::frmContServAss);

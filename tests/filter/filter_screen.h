@@ -1,0 +1,55 @@
+#pragma once
+
+#include "csa/data/packet.h"
+#include "csa/testsupport/scripted_server.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace csa {
+class TfrmFiltroContServAss;
+}
+
+// What the filter tests share: a small general database, the scripted answers of the main window around
+// the filter, and the way a test opens the filter and leaves the screen.
+namespace csa::test {
+
+// A general database on SQLite, installed as dtmDBGeral while it lives: clients of each person type,
+// employees, and the operator tables that the main window reads when it is created.
+class FilterDatabase {
+public:
+    FilterDatabase();
+    ~FilterDatabase();
+    FilterDatabase(const FilterDatabase&) = delete;
+    FilterDatabase& operator=(const FilterDatabase&) = delete;
+
+    // Runs a statement with its bound values on the writable connection; false (with a warning) when
+    // it fails.
+    bool exec(const QString& statement, const QVariantList& values = {});
+
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+// The service list as the server sends it: one pending CSA of 10/03/2008 for each client code.
+DataPacket servPresPacket(const QStringList& clients);
+
+// The answers the main window needs around the filter: GetDataServ at its creation and the empty details
+// that its list handlers may read for the first row.
+void answerMainWindow(ScriptedServer& server);
+
+// Opens the filter through the entry routine and runs `act` on it once it is the active window. A dialog
+// that `act` leaves open is then ended without its handlers, so nothing more is sent.
+void openFilter(QObject* context, const std::function<void(TfrmFiltroContServAss&)>& act);
+
+// Closes the main window, which releases it and its filter, and gives the filter's module variables
+// their at-load values again.
+void closeScreen();
+
+// Types a date into a box as a user would: the box cleared, then the digits.
+void typeDate(QWidget* box, const QString& digits);
+
+} // namespace csa::test
