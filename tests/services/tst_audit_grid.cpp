@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QTest>
+#include <QToolButton>
 
 using namespace csa;
 using audit::AuditWindow;
@@ -234,7 +235,7 @@ private Q_SLOTS:
     void verdictKeys() {
         QFETCH(char, key);
         QFETCH(QString, stored);
-        AuditWindow fixture(audit::kAuditor, {Csa{{"IDRESUAUDITCSA", "NR"}}});
+        AuditWindow fixture(audit::kAuditor, {Csa{{"IDRESUAUDITCSA", "NR"}, {"DSOBSAUDITCSA", "ok"}}});
         fixture.clickCell(0, kVerdictColumn);
         QTest::keyClick(fixture.window().dbgPadrao, key);
         if (stored.isEmpty()) {
@@ -244,10 +245,16 @@ private Q_SLOTS:
         } else {
             QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
             QCOMPARE(fixture.text("IDRESUAUDITCSA"), stored);
-            // A second key in the open cell editor goes the same way.
+            // A second key in the open cell editor goes the same way, and the post stores the last one.
+            const QString flipped = stored == "CO" ? QStringLiteral("NC") : QStringLiteral("CO");
             QTest::keyClick(QApplication::focusWidget(), stored == "CO" ? 'n' : 'c');
-            QCOMPARE(fixture.text("IDRESUAUDITCSA"),
-                     stored == "CO" ? QStringLiteral("NC") : QStringLiteral("CO"));
+            QCOMPARE(fixture.text("IDRESUAUDITCSA"), flipped);
+            QTest::mouseClick(fixture.window().sbtConfirmar, Qt::LeftButton);
+            const QList<audit::SentChange> sent = fixture.sentChanges(QStringLiteral("SetServPres"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent[0].changed.value(QStringLiteral("IDRESUAUDITCSA")).toString(), flipped);
+            QVERIFY(fixture.prompts.entries().isEmpty());
+            return;
         }
         QVERIFY(fixture.prompts.entries().isEmpty());
         QVERIFY(fixture.server.callsTo(QStringLiteral("SetServPres")).isEmpty());

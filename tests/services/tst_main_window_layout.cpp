@@ -63,6 +63,14 @@ struct ShownWindow {
     TfrmContServAss window;
 };
 
+// Lets a test set the record states directly: the window's edit guard and saving are switched off, since
+// the input states of the boxes follow the record state alone.
+void withoutSavingRules(TfrmContServAss& window) {
+    window.cdsServPres->beforeEdit = {};
+    window.cdsServPres->beforePost = {};
+    window.cdsServPres->afterPost = {};
+}
+
 // Follows the tab key from `start` for `steps` steps, naming each box reached.
 QStringList tabChain(QWidget* start, int steps) {
     start->setFocus(Qt::TabFocusReason);
@@ -299,6 +307,7 @@ private Q_SLOTS:
 
     void boxesTakeInputByRecordState() {
         TfrmContServAss window;
+        withoutSavingRules(window);
         window.cdsServPres->loadPacket(DataPacket::fromRows(window.cdsServPres->fields(), {}));
         window.cdsServPres->insert();
         QVERIFY(window.dbeCdFunc->isEnabled());
@@ -337,6 +346,7 @@ private Q_SLOTS:
         QFETCH(QStringList, chain);
         ShownWindow shown;
         TfrmContServAss& window = shown.window;
+        withoutSavingRules(window);
         if (state == State::Insert) {
             window.cdsServPres->insert();
         } else {
