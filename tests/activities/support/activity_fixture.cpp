@@ -8,6 +8,7 @@
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/net/tnetconnection.h"
+#include "csa/widgets/tdbgrid.h"
 #include "modal.h"
 
 #include <QLineEdit>
@@ -101,7 +102,8 @@ GeneralDatabase::GeneralDatabase() {
           "IDATIVCSAFATURA TEXT)",
           "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
           "INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')",
-          "INSERT INTO ATIVGERALCSA VALUES ('0003', 'Visita', 'X', 'S')"}) {
+          "INSERT INTO ATIVGERALCSA VALUES ('0003', 'Visita', 'X', 'S')",
+          "INSERT INTO ATIVGERALCSA VALUES ('0004', 'Banco', 'S', 'N')"}) {
         QSqlQuery query(m_db);
         QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
     }
@@ -176,6 +178,13 @@ void typeInto(QWidget* box, const QString& text) {
     edit->clear();
     edit->setCursorPosition(0);
     QTest::keyClicks(edit, text);
+}
+
+void doubleClickRow(TDBGrid* grid, int row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    const QPoint point = cell.isValid() ? cell.center() : QPoint(20, 20);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, point);
 }
 
 void leaveFocused() {

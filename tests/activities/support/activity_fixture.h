@@ -13,8 +13,9 @@
 #include <functional>
 
 namespace csa {
+class TDBGrid;
 class TfrmAtivCSA;
-}
+} // namespace csa
 
 // What the tests of the activities page and the activity dialog share: the main window on a scripted
 // server with one current CSA, rows for its record sets, and the dialog driven like a user would.
@@ -46,7 +47,8 @@ QVariantMap projectItemRow(const QString& sequence, const QString& description);
 QVariantMap insertedValues(const QVariant& changePacketArgument);
 
 // A general database (dtmDBGeral) with the catalogue of general activities:
-// "0001" Almoço (kind A, not billed), "0002" Deslocamento (kind O, billed), "0003" Visita (kind X).
+// "0001" Almoço (kind A, not billed), "0002" Deslocamento (kind O, billed), "0003" Visita (kind X,
+// billed), "0004" Banco (kind S, not billed).
 class GeneralDatabase {
 public:
     GeneralDatabase();
@@ -90,6 +92,9 @@ void withDialogOpenedBy(QObject* context, const std::function<void()>& open,
 
 // Types `text` into a box from its first position, as a user does after clicking into it.
 void typeInto(QWidget* box, const QString& text);
+// A user's double click on a row of a grid (the first click moves to the row); on an empty grid, on its
+// empty area.
+void doubleClickRow(csa::TDBGrid* grid, int row);
 // Moves the focus from the focused control to the next one (Tab), running the exit of the control left.
 void leaveFocused();
 // Name of the widget that holds the focus ("" when none).

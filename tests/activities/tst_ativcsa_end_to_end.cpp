@@ -1,0 +1,153 @@
+#include "activity_fixture.h"
+#include "csa/activities/tfrmativcsa.h"
+#include "csa/contracts/calls.h"
+#include "csa/data/datetime.h"
+#include "csa/forms/create_form.h"
+#include "csa/forms/page_control.h"
+#include "csa/lib/dbgeral.h"
+#include "csa/module/module_state.h"
+#include "csa/net/session.h"
+#include "csa/net/sign_on.h"
+#include "csa/widgets/tdateeditplus.h"
+#include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tnumberedit.h"
+#include "method_fixture.h"
+#include "modal.h"
+
+#include <QLoggingCategory>
+#include <QTest>
+#include <QToolButton>
+
+using namespace csa;
+using namespace methodstest;
+namespace Main = csa::Cli_kov01500;
+
+namespace {
+
+qint64 activitiesOfAna(const QSqlDatabase& db) {
+    return stored(db, QStringLiteral("SELECT COUNT(*) FROM ATIVCSA WHERE CDFUNC = ? AND CDCLIENTE = ?"),
+                  {kAna, kHorizonte})
+        .toLongLong();
+}
+
+// The main window of a signed-on operator on the server, its list holding the CSAs of 08/12/2026 and Ana's
+// pending CSA current on the activities page.
+void openAnasActivities(quint16 port) {
+    currentSession() = Session{};
+    currentSession().port = port;
+    signOn(kAuditor, kPassword);
+    createForm(Main::frmContServAss);
+    TfrmContServAss& window = *Main::frmContServAss;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    TFILTRO& filtro = Cli_kov01501::Filtro;
+    filtro = {QString(),           QStringLiteral("T"), QString(),
+              QStringLiteral("T"), at(2026, 12, 8),     at(2026, 12, 8)};
+    calls::GetServPres(*window.netContServAss, &window, filtro.dtServIni, filtro.dtServFin, filtro.stEmpresa,
+                       filtro.stTodasEmp, filtro.stFuncionario, filtro.stTodosFunc, *window.cdsServPres);
+    QVERIFY(window.cdsServPres->locate(QStringLiteral("CDFUNC;IDSITSERVPREST"), {kAna, QStringLiteral("P")}));
+    window.mnuAtividades->trigger();
+    QCOMPARE(window.pgcPadrao->currentWidget(), window.tshAtiv);
+}
+
+} // namespace
+
+class TestAtivCSAEndToEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("csa.service.info=false")); }
+
+    void cleanup() {
+        if (Main::frmContServAss)
+            Main::frmContServAss->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dbgeral::useConnection(QString());
+        currentSession() = Session{};
+        Cli_kov01501::Filtro = {};
+        QVERIFY(noWindowLeftOpen());
+    }
+
+    // An activity entered in the dialog is stored: it is still in the list once the list is read again,
+    // and the CSA can then be confirmed.
+    void enteredActivityOutlivesTheNextLoad_data() { addBackendRows(); }
+    void enteredActivityOutlivesTheNextLoad() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        dbgeral::useConnection(server.db());
+        RecordingPrompter prompts;
+        openAnasActivities(server.port());
+        TfrmContServAss& window = *Main::frmContServAss;
+        QCOMPARE(window.cdsAtivCSA->recordCount(), 2);
+        QCOMPARE(window.cdsAtivProj->recordCount(), 1);
+
+        activitytest::withDialogOpenedBy(
+            this, [&] { activitytest::doubleClickRow(window.dbgAtivProj, 0); },
+            [&](TfrmAtivCSA& dialog) {
+                // One minute after the lunch, the last activity, billed or not.
+                QCOMPARE(dialog.medHrInic->displayText(), QStringLiteral("13:01"));
+                activitytest::typeInto(dialog.medHrFin, QStringLiteral("1400"));
+                activitytest::typeInto(dialog.nbePerc, QStringLiteral("50"));
+                QTest::mouseClick(dialog.sbtConfirma, Qt::LeftButton);
+                QCOMPARE(prompts.texts(), QStringList());
+            });
+        QCOMPARE(activitiesOfAna(server.db()), 3);
+
+        window.sbtVerificarClick();
+        RecordSet& list = *window.cdsAtivCSA;
+        QCOMPARE(list.recordCount(), 3);
+        list.last();
+        QCOMPARE(list.field(QStringLiteral("DTHRINIAPROCSA")).asDateTime(), at(2026, 12, 8, 13, 1));
+        QCOMPARE(list.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime(), at(2026, 12, 8, 14, 0));
+        QCOMPARE(list.field(QStringLiteral("VRPERCCONCL")).asFloat(), 50.0);
+        QCOMPARE(list.field(QStringLiteral("CDSEQCRONPRJ")).asString(), QStringLiteral("00001"));
+        QCOMPARE(list.field(QStringLiteral("IDCSAFATURADA")).asString(), QStringLiteral("S"));
+
+        QVERIFY(window.sbtOK->isEnabled());
+        QTest::mouseClick(window.sbtOK, Qt::LeftButton);
+        QCOMPARE(prompts.texts(), QStringList{"CSA confirmada com sucesso."});
+        QCOMPARE(window.cdsServPres->field(QStringLiteral("CDFUNC")).asString(), kAna);
+        QCOMPARE(window.cdsServPres->field(QStringLiteral("IDSITSERVPREST")).asString(), QStringLiteral("C"));
+    }
+
+    // The server refuses an activity that the dialog's own checks let through: it runs into an activity of
+    // Ana's next CSA, which is in no list of the page. The row leaves the list again, the dialog stays open
+    // and the database is unchanged.
+    void refusedActivityLeavesNothing_data() { addBackendRows(); }
+    void refusedActivityLeavesNothing() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        insert(server.db(), QStringLiteral("ATIVCSA"),
+               {{QStringLiteral("CDEMPRESA"), QStringLiteral("01")},
+                {QStringLiteral("CDFUNC"), kAna},
+                {QStringLiteral("CDCLIENTE"), kHorizonte},
+                {QStringLiteral("DTSERVPREST"), QStringLiteral("2026-12-09T00:00:00.000")},
+                {QStringLiteral("NRSERVPREST"), QStringLiteral("00001")},
+                {QStringLiteral("DTHRINIAPROCSA"), QStringLiteral("2026-12-09T08:00:00.000")},
+                {QStringLiteral("DTHRFIMAPROCSA"), QStringLiteral("2026-12-09T09:00:00.000")},
+                {QStringLiteral("CDATIVGERALCSA"), QStringLiteral("0002")},
+                {QStringLiteral("IDCSAFATURADA"), QStringLiteral("S")}});
+        dbgeral::useConnection(server.db());
+        RecordingPrompter prompts;
+        openAnasActivities(server.port());
+        TfrmContServAss& window = *Main::frmContServAss;
+
+        activitytest::withDialogOpenedBy(
+            this, [&] { activitytest::doubleClickRow(window.dbgAtivProj, 0); },
+            [&](TfrmAtivCSA& dialog) {
+                activitytest::typeInto(dialog.depFin, QStringLiteral("09122026"));
+                activitytest::typeInto(dialog.medHrFin, QStringLiteral("1000"));
+                activitytest::typeInto(dialog.nbePerc, QStringLiteral("50"));
+                QTest::mouseClick(dialog.sbtConfirma, Qt::LeftButton);
+                QCOMPARE(prompts.texts(),
+                         QStringList{"Já existe uma atividade cadastrada para esse horário."});
+                QVERIFY(dialog.isVisible());
+                QCOMPARE(dialog.medHrFin->displayText(), QStringLiteral("10:00"));
+            });
+        QCOMPARE(window.cdsAtivCSA->recordCount(), 2);
+        QCOMPARE(window.cdsAtivCSA->changeCount(), 0);
+        QCOMPARE(activitiesOfAna(server.db()), 3);
+    }
+};
+
+QTEST_MAIN(TestAtivCSAEndToEnd)
+#include "tst_ativcsa_end_to_end.moc"
