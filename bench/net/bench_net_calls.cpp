@@ -31,10 +31,11 @@ public:
         m_tokens.insert(token, operatorCode);
         return csa::SignOnGrant{operatorCode, token};
     }
-    std::optional<QString> resume(csa::CallContext&, const QByteArray& token) override {
+    std::optional<csa::SessionGrant> resume(csa::CallContext&, const QByteArray& token) override {
         const QMutexLocker lock(&m_mutex);
         const auto found = m_tokens.constFind(token);
-        return found == m_tokens.cend() ? std::nullopt : std::optional<QString>(*found);
+        return found == m_tokens.cend() ? std::nullopt
+                                        : std::optional<csa::SessionGrant>(csa::SessionGrant{*found, {}});
     }
     void signOff(csa::CallContext&, const QByteArray& token) override {
         const QMutexLocker lock(&m_mutex);

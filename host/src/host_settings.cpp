@@ -15,12 +15,21 @@ const QString kServerKey = QStringLiteral("SignOn/server");
 const QString kPortKey = QStringLiteral("SignOn/port");
 const QString kTlsKey = QStringLiteral("SignOn/tls");
 const QString kTlsCaFileKey = QStringLiteral("SignOn/tlsCaFile");
+const QString kMaxFrameMbKey = QStringLiteral("SignOn/maxFrameMb");
 const QString kModuleFolderKey = QStringLiteral("Module/folder");
+constexpr qsizetype kMegabyte = 1024 * 1024;
 
 quint16 settingsPort(const QSettings& settings, quint16 fallback) {
     bool ok = false;
     const uint port = settings.value(kPortKey).toUInt(&ok);
     return ok && port > 0 && port <= 65535 ? quint16(port) : fallback;
+}
+
+qsizetype settingsMaxFrameBytes(const QSettings& settings, qsizetype fallback) {
+    bool ok = false;
+    const qsizetype megabytes = settings.value(kMaxFrameMbKey).toLongLong(&ok);
+    return ok && megabytes > 0 && megabytes <= kLargestFrameBytes / kMegabyte ? megabytes * kMegabyte
+                                                                              : fallback;
 }
 
 } // namespace
@@ -42,6 +51,7 @@ SignOnValues signOnValues(const HostOptions& options, const QSettings& settings)
     values.tlsCaFile =
         !options.tlsCaFile.isEmpty() ? options.tlsCaFile : settings.value(kTlsCaFileKey).toString();
     values.useTls = options.tls || settings.value(kTlsKey, false).toBool() || !values.tlsCaFile.isEmpty();
+    values.maxFrameBytes = settingsMaxFrameBytes(settings, defaults.maxFrameBytes);
     return values;
 }
 

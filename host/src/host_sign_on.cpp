@@ -22,6 +22,7 @@ void signOnToServer(const SignOnValues& values, const QString& password) {
     session.port = values.port;
     session.useTls = values.useTls;
     session.tlsCaFile = values.tlsCaFile;
+    session.maxFrameBytes = values.maxFrameBytes;
     session.operatorCode.clear();
     session.token.clear();
     const BusyScope busy(nullptr, BusyReading);

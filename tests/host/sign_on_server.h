@@ -26,8 +26,8 @@ public:
             return std::nullopt;
         return SignOnGrant{operatorCode, kToken};
     }
-    std::optional<QString> resume(CallContext&, const QByteArray& token) override {
-        return token == kToken ? std::optional<QString>(kOperator) : std::nullopt;
+    std::optional<SessionGrant> resume(CallContext&, const QByteArray& token) override {
+        return token == kToken ? std::optional<SessionGrant>(SessionGrant{kOperator, {}}) : std::nullopt;
     }
     void signOff(CallContext&, const QByteArray&) override {
         const QMutexLocker lock(&m_mutex);

@@ -154,6 +154,26 @@ private Q_SLOTS:
         QCOMPARE(csa::host::signOnValues({}, *m_settings).port, quint16(7450));
     }
 
+    void largestReplyFromTheSettings_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<qsizetype>("expected");
+        const qsizetype megabyte = 1024 * 1024;
+        QTest::newRow("default: room for a million CSAs") << QString() << 1024 * megabyte;
+        QTest::newRow("setting") << "1500" << 1500 * megabyte;
+        QTest::newRow("largest the header can declare") << "4095" << 4095 * megabyte;
+        QTest::newRow("zero falls back") << "0" << csa::kDefaultMaxFrameBytes;
+        QTest::newRow("beyond the header falls back") << "4096" << csa::kDefaultMaxFrameBytes;
+        QTest::newRow("text falls back") << "muito" << csa::kDefaultMaxFrameBytes;
+    }
+
+    void largestReplyFromTheSettings() {
+        QFETCH(QString, setting);
+        QFETCH(qsizetype, expected);
+        if (!setting.isEmpty())
+            m_settings->setValue(QStringLiteral("SignOn/maxFrameMb"), setting);
+        QCOMPARE(csa::host::signOnValues({}, *m_settings).maxFrameBytes, expected);
+    }
+
     void moduleFolderIsAbsolute_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("setting");

@@ -175,6 +175,14 @@ private Q_SLOTS:
         dialog.reject();
     }
 
+    void theLargestReplyReachesTheSession() {
+        SignOnValues values{kOperator, QStringLiteral("127.0.0.1"), m_server.port()};
+        values.maxFrameBytes = 3 * 1024 * 1024;
+        csa::host::signOnToServer(values, kPassword);
+        QCOMPARE(csa::currentSession().maxFrameBytes, values.maxFrameBytes);
+        QCOMPARE(csa::currentSession().token, csa::test::kToken);
+    }
+
     void emptyFieldsAreAskedForBeforeAnyCall_data() {
         QTest::addColumn<QString>("operatorCode");
         QTest::addColumn<QString>("password");

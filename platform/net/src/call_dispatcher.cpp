@@ -107,6 +107,7 @@ QCborValue CallDispatcher::run(CallContext& ctx, QCborArray& args, const CallReq
         throw Error(QStringLiteral("Sessão não iniciada."), QString::fromLatin1(kNotSignedOn));
     if (request.method == kSignOff)
         return signOff(ctx);
+    checkSession(ctx);
     if (!m_methods.hasModule(request.module))
         throw Error(QStringLiteral("Módulo remoto desconhecido: %1.").arg(request.module),
                     QString::fromLatin1(kUnknownModule));
@@ -125,8 +126,7 @@ QCborValue CallDispatcher::run(CallContext& ctx, QCborArray& args, const CallReq
 QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
     if (args.size() != 2 || !args.at(0).isString() || !args.at(1).isString())
         throw badArguments(kSignOn, QStringLiteral("o operador e a senha"));
-    m_operatorCode.clear();
-    m_token.clear();
+    end();
     const std::optional<SignOnGrant> grant =
         m_authenticator.signOn(ctx, args.at(0).toString(), args.at(1).toString());
     if (!grant || grant->token.isEmpty()) {
@@ -135,32 +135,64 @@ QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
         throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
     }
     m_signOnFailures = 0;
-    m_operatorCode = grant->operatorCode;
-    m_token = grant->token;
+    begin(grant->operatorCode, grant->token, grant->expiresUtc);
     return QCborValue(m_token);
 }
 
 QCborValue CallDispatcher::resume(CallContext& ctx, const QCborArray& args) {
     if (args.size() != 1 || !args.at(0).isByteArray())
         throw badArguments(kResume, QStringLiteral("a sessão"));
-    m_operatorCode.clear();
-    m_token.clear();
+    end();
     const QByteArray token = args.at(0).toByteArray();
-    const std::optional<QString> operatorCode =
+    const std::optional<SessionGrant> session =
         token.isEmpty() ? std::nullopt : m_authenticator.resume(ctx, token);
-    if (!operatorCode)
+    if (!session)
         throw Error(QStringLiteral("Sessão inválida ou expirada. Entre novamente no sistema."),
                     QString::fromLatin1(kInvalidSession));
-    m_operatorCode = *operatorCode;
-    m_token = token;
+    begin(session->operatorCode, token, session->expiresUtc);
     return QCborValue(m_operatorCode);
 }
 
 QCborValue CallDispatcher::signOff(CallContext& ctx) {
     m_authenticator.signOff(ctx, m_token);
+    end();
+    return QCborValue(nullptr);
+}
+
+void CallDispatcher::begin(const QString& operatorCode, const QByteArray& token,
+                           const QDateTime& expiresUtc) {
+    m_operatorCode = operatorCode;
+    m_token = token;
+    m_expiresUtc = expiresUtc;
+    m_checkedUtc = utcNow();
+}
+
+void CallDispatcher::end() {
     m_operatorCode.clear();
     m_token.clear();
-    return QCborValue(nullptr);
+    m_expiresUtc = {};
+    m_checkedUtc = {};
+}
+
+// The expiry is known locally; a revocation or an operator made inactive is noticed at the next check,
+// at most sessionCheckSeconds after the last one (a clock set back counts as due).
+void CallDispatcher::checkSession(CallContext& ctx) {
+    const QDateTime now = utcNow();
+    bool valid = !m_expiresUtc.isValid() || now < m_expiresUtc;
+    const qint64 sinceCheckMs = m_checkedUtc.msecsTo(now);
+    if (valid && (sinceCheckMs < 0 || sinceCheckMs >= qint64(m_settings.sessionCheckSeconds) * 1000)) {
+        valid = m_authenticator.stillValid(ctx, m_token);
+        m_checkedUtc = now;
+    }
+    if (valid)
+        return;
+    end();
+    m_sessionEnded = true;
+    throw Error(QStringLiteral("Sessão encerrada. Entre novamente."), QString::fromLatin1(kInvalidSession));
+}
+
+QDateTime CallDispatcher::utcNow() const {
+    return m_settings.utcClock ? m_settings.utcClock() : QDateTime::currentDateTimeUtc();
 }
 
 } // namespace csa

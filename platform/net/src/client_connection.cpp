@@ -146,11 +146,11 @@ void ClientConnection::send(const CallReply& reply) {
         frame = replyFrame(reply, m_config.options.maxFrameBytes);
     } catch (const Error& error) {
         qCWarning(lcNetServer) << "reply for" << m_peer << "refused:" << error.message();
-        frame = replyFrame(
-            refusal(reply.id,
-                    Error(QStringLiteral("O resultado é grande demais para ser enviado (limite de %1 bytes).")
-                              .arg(m_config.options.maxFrameBytes),
-                          error.code())));
+        frame = replyFrame(refusal(
+            reply.id,
+            Error(QStringLiteral("O resultado é grande demais para ser enviado (limite do servidor: %1).")
+                      .arg(frameSizeText(m_config.options.maxFrameBytes)),
+                  error.code())));
     }
     m_socket->write(frame);
 }

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCborStreamReader>
+#include <QLocale>
 #include <QtEndian>
 
 namespace csa {
@@ -21,6 +22,10 @@ Error badFrame(const QString& detail) {
 
 } // namespace
 
+QString frameSizeText(qsizetype bytes) {
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
+}
+
 QByteArray encodeFrame(const std::function<void(QCborStreamWriter&)>& writeItem, qsizetype maxFrameBytes) {
     QByteArray frame(kFrameHeaderBytes, Qt::Uninitialized);
     {
@@ -31,8 +36,9 @@ QByteArray encodeFrame(const std::function<void(QCborStreamWriter&)>& writeItem,
         writeItem(writer);
     }
     const qsizetype payloadSize = frame.size() - kFrameHeaderBytes;
-    if (payloadSize > maxFrameBytes)
-        throw tooLarge(payloadSize, maxFrameBytes);
+    const qsizetype limit = qMin(maxFrameBytes, kLargestFrameBytes);
+    if (payloadSize > limit)
+        throw tooLarge(payloadSize, limit);
     qToBigEndian(quint32(payloadSize), frame.data());
     return frame;
 }

@@ -12,6 +12,7 @@ std::unique_ptr<Transport> openSessionTransport(int timeoutMs) {
     settings.timeoutMs = timeoutMs;
     settings.useTls = session.useTls;
     settings.caCertificatesFile = session.tlsCaFile;
+    settings.maxFrameBytes = session.maxFrameBytes;
     std::unique_ptr<Transport> transport = makeTransport();
     transport->configure(settings);
     transport->open(session.host, session.port);

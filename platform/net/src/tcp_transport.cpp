@@ -36,6 +36,7 @@ struct TcpTransport::Impl {
     std::unique_ptr<QTcpSocket> connectTls(const QString& host, quint16 port) const;
     Error connectError(const QTcpSocket& failed) const;
     Error callError(const QTcpSocket& failed) const;
+    std::optional<QCborValue> nextItem();
     CallReply exchange(const CallRequest& request);
 };
 
@@ -79,6 +80,18 @@ Error TcpTransport::Impl::callError(const QTcpSocket& failed) const {
                  QString::fromLatin1(kConnectionFailed));
 }
 
+std::optional<QCborValue> TcpTransport::Impl::nextItem() {
+    try {
+        return reader.next();
+    } catch (const Error& error) {
+        if (error.code() != QLatin1String(kFrameTooLarge))
+            throw;
+        throw Error(QStringLiteral("A resposta do servidor %1 excede o limite de %2 desta estação.")
+                        .arg(peer, frameSizeText(settings.maxFrameBytes)),
+                    error.code());
+    }
+}
+
 CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
     const QDeadlineTimer deadline(settings.timeoutMs);
     socket->write(requestFrame(request, settings.maxFrameBytes));
@@ -87,7 +100,7 @@ CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
             throw callError(*socket);
     }
     for (;;) {
-        if (const std::optional<QCborValue> item = reader.next()) {
+        if (const std::optional<QCborValue> item = nextItem()) {
             CallReply reply = decodeReply(*item);
             if (reply.id != request.id)
                 throw Error(QStringLiteral("Resposta fora de ordem do servidor %1.").arg(peer),

@@ -2,6 +2,7 @@
 
 #include "csa/data/errors.h"
 #include "csa/net/call_codec.h"
+#include "csa/net/protocol.h"
 #include "csa/net/session.h"
 #include "session_transport.h"
 
@@ -97,6 +98,8 @@ CallReply TNetConnection::call(const QString& method, QCborArray& args) {
             d->transport.reset();
         throw;
     }
+    if (!reply.ok && reply.errorCode == QLatin1String(kInvalidSession))
+        close(); // the server ended the session and hangs up; the next call presents the token anew
     if (!reply.ok) {
         if (d->throwException)
             throw Error(reply.errorMessage, reply.errorCode);

@@ -43,16 +43,21 @@ QByteArray SessionStore::open(const QString& operatorCode, qint64 lifetimeSecond
     return token;
 }
 
-std::optional<QString> SessionStore::operatorOf(const QByteArray& token) const {
+std::optional<ActiveSession> SessionStore::find(const QByteArray& token) const {
     QSqlQuery query = runQuery(m_db,
-                               QStringLiteral("SELECT S.CDOPERADOR FROM SESSAOSERV S "
+                               QStringLiteral("SELECT S.CDOPERADOR, S.DTHREXPIRSESS FROM SESSAOSERV S "
                                               "JOIN OPERADOR O ON O.CDOPERADOR = S.CDOPERADOR "
                                               "WHERE S.DSHASHTOKEN = ? AND S.IDREVOGSESS = 'N' "
                                               "AND S.DTHREXPIRSESS > ? AND O.IDATIVOOPER = 'S'"),
                                {tokenHash(token), timestampValue(now())});
     if (!query.next())
         return std::nullopt;
-    return query.value(0).toString();
+    return ActiveSession{query.value(0).toString(), timestampFromValue(query.value(1))};
+}
+
+std::optional<QString> SessionStore::operatorOf(const QByteArray& token) const {
+    const std::optional<ActiveSession> session = find(token);
+    return session ? std::optional<QString>(session->operatorCode) : std::nullopt;
 }
 
 void SessionStore::revoke(const QByteArray& token) {

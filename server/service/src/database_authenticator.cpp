@@ -29,11 +29,18 @@ std::optional<SignOnGrant> DatabaseAuthenticator::signOn(CallContext& ctx, const
         return std::nullopt;
     serverdb::SessionStore sessions = sessionsOf(ctx, m_utcClock);
     sessions.purge();
-    return SignOnGrant{operatorCode, sessions.open(operatorCode, m_lifetimeSeconds)};
+    const QByteArray token = sessions.open(operatorCode, m_lifetimeSeconds);
+    const std::optional<serverdb::ActiveSession> session = sessions.find(token);
+    if (!session) // the operator was made inactive meanwhile
+        return std::nullopt;
+    return SignOnGrant{session->operatorCode, token, session->expiresUtc};
 }
 
-std::optional<QString> DatabaseAuthenticator::resume(CallContext& ctx, const QByteArray& token) {
-    return sessionsOf(ctx, m_utcClock).operatorOf(token);
+std::optional<SessionGrant> DatabaseAuthenticator::resume(CallContext& ctx, const QByteArray& token) {
+    const std::optional<serverdb::ActiveSession> session = sessionsOf(ctx, m_utcClock).find(token);
+    if (!session)
+        return std::nullopt;
+    return SessionGrant{session->operatorCode, session->expiresUtc};
 }
 
 void DatabaseAuthenticator::signOff(CallContext& ctx, const QByteArray& token) {

@@ -13,6 +13,8 @@ ModuleServer::ModuleServer(const ServiceSettings& settings, ServerClocks clocks)
     options.maxConnections = settings.maxConnections;
     options.maxFrameBytes = settings.maxFrameBytes;
     options.dispatch.signOnFailureDelayMs = settings.signOnFailureDelayMs;
+    options.dispatch.sessionCheckSeconds = settings.sessionCheckSeconds;
+    options.dispatch.utcClock = clocks.utc;
     options.tlsCertificateFile = settings.tlsCertificateFile;
     options.tlsPrivateKeyFile = settings.tlsPrivateKeyFile;
     m_server = std::make_unique<RemoteServer>(

@@ -16,18 +16,24 @@ struct Counter : csa::ConnectionState {
     int calls = 0;
 };
 
-// A dispatcher over a small method table, with the log it writes.
+const QDateTime kStart(QDate(2026, 12, 10), QTime(12, 0), Qt::UTC);
+
+// A dispatcher over a small method table, with the log it writes and a sessions' clock that the test
+// moves (`now`).
 struct Fixture {
     std::shared_ptr<FakeAuthenticator> authenticator;
     csa::MethodTable methods;
     Counter state;
     QList<csa::CallLogEntry> log;
+    QDateTime now = kStart;
     csa::CallDispatcher dispatcher;
     qint64 lastId = 0;
 
-    explicit Fixture(std::shared_ptr<FakeAuthenticator> shared = std::make_shared<FakeAuthenticator>())
+    explicit Fixture(std::shared_ptr<FakeAuthenticator> shared = std::make_shared<FakeAuthenticator>(),
+                     int sessionCheckSeconds = 30)
         : authenticator(std::move(shared))
-        , dispatcher(methods, *authenticator, {0, 3}, &state, QStringLiteral("127.0.0.1:5000"),
+        , dispatcher(methods, *authenticator, settings(sessionCheckSeconds), &state,
+                     QStringLiteral("127.0.0.1:5000"),
                      [this](const csa::CallLogEntry& entry) { log.append(entry); }) {
         authenticator->addOperator(QStringLiteral("ANA"), QStringLiteral("s3nha"));
         methods.add(kModule, QStringLiteral("Count"), [](csa::CallContext& ctx, QCborArray& args) {
@@ -52,11 +58,41 @@ struct Fixture {
         });
     }
 
+    csa::DispatchSettings settings(int sessionCheckSeconds) {
+        csa::DispatchSettings result;
+        result.signOnFailureDelayMs = 0;
+        result.maxSignOnFailures = 3;
+        result.sessionCheckSeconds = sessionCheckSeconds;
+        result.utcClock = [this] { return now; };
+        return result;
+    }
+
     CallReply call(const QString& method, QCborArray args = {}, const QString& module = kModule) {
         return dispatcher.dispatch(CallRequest{++lastId, module, method, std::move(args)});
     }
     CallReply signOn(const QString& password = QStringLiteral("s3nha")) {
         return call(QString::fromLatin1(csa::kSignOnMethod), {QStringLiteral("ANA"), password});
+    }
+    CallReply count() { return call(QStringLiteral("Count"), {0, QString()}); }
+};
+
+// A fixture whose connection holds a session, opened by a sign-on or by resuming a token that another
+// connection signed on with; the token it uses.
+struct SessionFixture {
+    std::shared_ptr<FakeAuthenticator> authenticator = std::make_shared<FakeAuthenticator>();
+    Fixture other{authenticator};
+    std::unique_ptr<Fixture> f;
+    QByteArray token;
+
+    SessionFixture(bool resumed, int sessionCheckSeconds, const QDateTime& expiresUtc = {}) {
+        authenticator->setSessionExpiry(expiresUtc);
+        f = std::make_unique<Fixture>(authenticator, sessionCheckSeconds);
+        if (resumed) {
+            token = other.signOn().result.toByteArray();
+            f->call(QString::fromLatin1(csa::kResumeMethod), {token});
+        } else {
+            token = f->signOn().result.toByteArray();
+        }
     }
 };
 
@@ -190,6 +226,112 @@ private Q_SLOTS:
         QCOMPARE(f.authenticator->sessionCount(), 0);
         expectRefusal(f.call(QStringLiteral("Count"), {0, QString()}), csa::kNotSignedOn);
         expectRefusal(f.call(QString::fromLatin1(csa::kResumeMethod), {token}), csa::kInvalidSession);
+    }
+
+    // A revocation elsewhere ends the session at the first call after the re-check is due, and not
+    // before: calls in between cost no check.
+    void revocationNoticedOnceTheCheckIsDue_data() {
+        QTest::addColumn<bool>("resumed");
+        QTest::addColumn<int>("checkSeconds");
+        QTest::addColumn<int>("laterSeconds");
+        QTest::addColumn<bool>("refused");
+        for (const bool resumed : {false, true}) {
+            const auto row = [resumed](const char* name) -> QTestData& {
+                return QTest::addRow("%s: %s", resumed ? "resumed" : "signed on", name) << resumed;
+            };
+            row("within the interval") << 30 << 29 << false;
+            row("interval reached") << 30 << 30 << true;
+            row("checked on every call") << 0 << 0 << true;
+            row("clock set back") << 30 << -5 << true;
+        }
+    }
+    void revocationNoticedOnceTheCheckIsDue() {
+        QFETCH(bool, resumed);
+        QFETCH(int, checkSeconds);
+        QFETCH(int, laterSeconds);
+        QFETCH(bool, refused);
+        SessionFixture s(resumed, checkSeconds);
+        Fixture& f = *s.f;
+        QVERIFY(f.count().ok);
+        s.authenticator->expire(s.token);
+        f.now = kStart.addSecs(laterSeconds);
+
+        const CallReply reply = f.count();
+        if (!refused) {
+            QVERIFY(reply.ok);
+            QCOMPARE(s.authenticator->checkCount(), 0);
+            QVERIFY(f.dispatcher.isSignedOn());
+            QVERIFY(!f.dispatcher.shouldClose());
+            return;
+        }
+        expectRefusal(reply, csa::kInvalidSession, QStringLiteral("Sessão encerrada. Entre novamente."));
+        QCOMPARE(f.state.calls, 1); // the refused call never reached its handler
+        QVERIFY(!f.dispatcher.isSignedOn());
+        QVERIFY(f.dispatcher.shouldClose());
+        QCOMPARE(f.log.last().operatorCode, QStringLiteral("ANA"));
+        QCOMPARE(f.log.last().errorCode, QString::fromLatin1(csa::kInvalidSession));
+    }
+
+    // The expiry is known on the connection: it ends the session at its moment, without asking.
+    void expiredSessionRefusedWithoutAsking_data() {
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("signed on") << false;
+        QTest::newRow("resumed") << true;
+    }
+    void expiredSessionRefusedWithoutAsking() {
+        QFETCH(bool, resumed);
+        SessionFixture s(resumed, 3600, kStart.addSecs(600));
+        Fixture& f = *s.f;
+        f.now = kStart.addMSecs(600 * 1000 - 1);
+        QVERIFY(f.count().ok);
+        f.now = kStart.addSecs(600);
+        expectRefusal(f.count(), csa::kInvalidSession, QStringLiteral("Sessão encerrada. Entre novamente."));
+        QCOMPARE(s.authenticator->checkCount(), 0);
+        QVERIFY(f.dispatcher.shouldClose());
+    }
+
+    // A session that holds goes on working; it is checked once per interval, not on every call.
+    void validSessionCheckedOncePerInterval() {
+        SessionFixture s(false, 30, kStart.addDays(1));
+        Fixture& f = *s.f;
+        for (int second = 0; second < 30; second += 5) {
+            f.now = kStart.addSecs(second);
+            QVERIFY(f.count().ok);
+        }
+        QCOMPARE(s.authenticator->checkCount(), 0);
+        f.now = kStart.addSecs(31);
+        QVERIFY(f.count().ok);
+        QVERIFY(f.count().ok);
+        QCOMPARE(s.authenticator->checkCount(), 1);
+        f.now = kStart.addSecs(61);
+        QVERIFY(f.count().ok);
+        QCOMPARE(s.authenticator->checkCount(), 2);
+        QCOMPARE(f.state.calls, 9);
+        QVERIFY(!f.dispatcher.shouldClose());
+    }
+
+    // A check that cannot be made refuses the call but keeps the session; the next call checks again.
+    void failedCheckRefusesTheCallAndIsRepeated() {
+        SessionFixture s(false, 0);
+        Fixture& f = *s.f;
+        s.authenticator->setChecksFail(true);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^method .*unreachable")));
+        expectRefusal(f.count(), csa::kInternalError);
+        QVERIFY(f.dispatcher.isSignedOn());
+        QVERIFY(!f.dispatcher.shouldClose());
+        s.authenticator->setChecksFail(false);
+        QVERIFY(f.count().ok);
+        QCOMPARE(s.authenticator->checkCount(), 2);
+    }
+
+    // Signing off needs no valid session: it ends the session whatever became of it.
+    void signOffAfterTheSessionExpired() {
+        SessionFixture s(false, 30, kStart.addSecs(60));
+        Fixture& f = *s.f;
+        f.now = kStart.addSecs(120);
+        QVERIFY(f.call(QString::fromLatin1(csa::kSignOffMethod)).ok);
+        QCOMPARE(s.authenticator->sessionCount(), 0);
+        QVERIFY(!f.dispatcher.shouldClose());
     }
 
     void handlerOutcomesBecomeReplies_data() {

@@ -169,6 +169,56 @@ private Q_SLOTS:
         QCOMPARE(errorCodeOf([&] { net.open(); }), QString::fromLatin1(csa::kInvalidSession));
     }
 
+    // A session revoked under a live connection: the next call is refused, the server hangs up and lets
+    // go of the connection's state.
+    void endedSessionRefusedAndHungUp() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.dispatch.sessionCheckSeconds = 0;
+        LoopbackServer loop(options);
+        loop.server.setConnectionStateFactory([] { return std::make_unique<Tally>(); });
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.start();
+        const auto transport = loop.rawTransport();
+        const CallReply signedOn = transport->call({1,
+                                                    kTestModule,
+                                                    QString::fromLatin1(csa::kSignOnMethod),
+                                                    {QStringLiteral("ANA"), QStringLiteral("s3nha")}});
+        QVERIFY(signedOn.ok);
+        const csa::CallRequest echoCall{2, kTestModule, QStringLiteral("Echo"), {1, QString(), nullptr}};
+        QVERIFY(transport->call(echoCall).ok);
+        QCOMPARE(Tally::alive.load(), 1);
+
+        loop.authenticator->expire(signedOn.result.toByteArray());
+        const CallReply refused = transport->call({3, kTestModule, QStringLiteral("Echo"), echoCall.args});
+        QVERIFY(!refused.ok);
+        QCOMPARE(refused.errorCode, QString::fromLatin1(csa::kInvalidSession));
+        QCOMPARE(refused.errorMessage, QStringLiteral("Sessão encerrada. Entre novamente."));
+        QTRY_COMPARE(loop.server.connectionCount(), 0);
+        QTRY_COMPARE(Tally::alive.load(), 0);
+    }
+
+    // The client closes a connection whose session ended; the next call presents the token anew, which
+    // is refused as it would be on any new connection.
+    void endedSessionClosesTheClientsConnection() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.dispatch.sessionCheckSeconds = 0;
+        LoopbackServer loop(options);
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray args{1, QString(), nullptr};
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+
+        loop.authenticator->expire(csa::currentSession().token);
+        const CallReply refused = net.call(QStringLiteral("Echo"), args);
+        QCOMPARE(refused.errorCode, QString::fromLatin1(csa::kInvalidSession));
+        QVERIFY(!net.isConnected());
+        QCOMPARE(errorMessageOf([&] { net.call(QStringLiteral("Echo"), args); }),
+                 QStringLiteral("Sessão inválida ou expirada. Entre novamente no sistema."));
+        QVERIFY(!net.isConnected());
+        QTRY_COMPARE(loop.server.connectionCount(), 0);
+    }
+
     void refusalsReachTheClientAsMessages_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("message");
@@ -308,7 +358,9 @@ private Q_SLOTS:
         const CallReply huge = net.call(QStringLiteral("Huge"), none);
         QVERIFY(!huge.ok);
         QCOMPARE(huge.errorCode, QString::fromLatin1(csa::kFrameTooLarge));
-        QVERIFY(huge.errorMessage.contains(QLatin1String("grande demais")));
+        QCOMPARE(huge.errorMessage,
+                 QStringLiteral("O resultado é grande demais para ser enviado (limite do servidor: %1).")
+                     .arg(csa::frameSizeText(1024 * 1024)));
         QVERIFY(net.isConnected());
 
         QCborArray tooBig{1, QString(1024 * 1024, QLatin1Char('b')), nullptr};
@@ -316,6 +368,60 @@ private Q_SLOTS:
                  QString::fromLatin1(csa::kConnectionFailed));
         QVERIFY(!net.isConnected());
         QVERIFY(net.call(QStringLiteral("Echo"), args).ok); // a fresh connection
+    }
+
+    // A list of about 120,000 CSAs already needs more than the former limit of 64 MiB: the defaults
+    // deliver it; an end set to that limit refuses it and says whose limit it was.
+    void replyAboveTheFormerLimit_data() {
+        QTest::addColumn<qsizetype>("serverLimit");
+        QTest::addColumn<qsizetype>("clientLimit");
+        QTest::addColumn<QString>("refusal"); // empty: delivered
+        const qsizetype former = qsizetype(64) * 1024 * 1024;
+        QTest::newRow("defaults") << csa::kDefaultMaxFrameBytes << csa::kDefaultMaxFrameBytes << QString();
+        QTest::newRow("server at the former limit")
+            << former << csa::kDefaultMaxFrameBytes
+            << QStringLiteral("O resultado é grande demais para ser enviado (limite do servidor: %1).")
+                   .arg(csa::frameSizeText(former));
+        QTest::newRow("client at the former limit")
+            << csa::kDefaultMaxFrameBytes << former
+            << QStringLiteral("A resposta do servidor 127.0.0.1:%2 excede o limite de %1 desta estação.")
+                   .arg(csa::frameSizeText(former));
+    }
+    void replyAboveTheFormerLimit() {
+        QFETCH(qsizetype, serverLimit);
+        QFETCH(qsizetype, clientLimit);
+        QFETCH(QString, refusal);
+        const qsizetype size = qsizetype(65) * 1024 * 1024;
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.maxFrameBytes = serverLimit;
+        LoopbackServer loop(options);
+        loop.add(QStringLiteral("List"),
+                 [size](csa::CallContext&, QCborArray&) { return QCborValue(QByteArray(size, 'r')); });
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        csa::currentSession().maxFrameBytes = clientLimit;
+        refusal = refusal.arg(loop.server.serverPort());
+        TNetConnection net;
+        net.setThrowException(true);
+        QCborArray none;
+        if (refusal.isEmpty()) {
+            QCOMPARE(net.call(QStringLiteral("List"), none).result.toByteArray().size(), size);
+            return;
+        }
+        if (serverLimit < clientLimit)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+        const csa::Error failure = [&] {
+            try {
+                net.call(QStringLiteral("List"), none);
+            } catch (const csa::Error& error) {
+                return error;
+            }
+            return csa::Error(QStringLiteral("delivered"));
+        }();
+        QCOMPARE(failure.message(), refusal);
+        QCOMPARE(failure.code(), QString::fromLatin1(csa::kFrameTooLarge));
+        QCborArray args{1, QString(), nullptr};
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok); // on the same or a fresh connection
     }
 
     void callTimeOutClosesTheConnection() {

@@ -193,6 +193,48 @@ private Q_SLOTS:
         QCOMPARE(args, QCborArray{QByteArray("changes")});
     }
 
+    // A refusal keeps the connection, except the end of the session: the server hangs up on it, so the
+    // next call opens a new connection and presents the token again.
+    void onlyAnEndedSessionClosesTheConnection_data() {
+        QTest::addColumn<bool>("throwException");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("closed");
+        for (const bool thrown : {false, true}) {
+            const char* how = thrown ? "thrown" : "returned";
+            QTest::addRow("%s: method refusal", how) << thrown << QStringLiteral("conflict") << false;
+            QTest::addRow("%s: session ended", how)
+                << thrown << QString::fromLatin1(csa::kInvalidSession) << true;
+        }
+    }
+    void onlyAnEndedSessionClosesTheConnection() {
+        QFETCH(bool, throwException);
+        QFETCH(QString, code);
+        QFETCH(bool, closed);
+        ScriptedServer server;
+        server.fail(QStringLiteral("GetDataServ"), QStringLiteral("Recusada."), code);
+        server.answerNull(QStringLiteral("GetDataServ"));
+        TNetConnection net;
+        net.setThrowException(throwException);
+        QCborArray none;
+        if (throwException)
+            QCOMPARE(errorMessageOf([&] { net.call(QStringLiteral("GetDataServ"), none); }),
+                     QStringLiteral("Recusada."));
+        else
+            QCOMPARE(net.call(QStringLiteral("GetDataServ"), none).errorCode, code);
+        QCOMPARE(net.isConnected(), !closed);
+        QVERIFY(net.call(QStringLiteral("GetDataServ"), none).ok);
+        QCOMPARE(server.openCount(), closed ? 2 : 1);
+        QCOMPARE(server.protocolCalls().size(), closed ? 2 : 1);
+    }
+
+    void largestReplyComesFromTheSession() {
+        ScriptedServer server;
+        csa::currentSession().maxFrameBytes = 3 * 1024 * 1024;
+        TNetConnection net;
+        net.open();
+        QCOMPARE(server.lastSettings().maxFrameBytes, qsizetype(3 * 1024 * 1024));
+    }
+
     void unscriptedCallFailsWithItsName() {
         ScriptedServer server;
         TNetConnection net;

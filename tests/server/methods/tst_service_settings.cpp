@@ -30,7 +30,8 @@ private Q_SLOTS:
         QCOMPARE(settings.address, QHostAddress(QHostAddress::LocalHost));
         QCOMPARE(settings.port, quint16(7450));
         QCOMPARE(settings.sessionLifetimeSeconds, qint64(12 * 3600));
-        QCOMPARE(settings.maxFrameBytes, csa::kDefaultMaxFrameBytes);
+        QCOMPARE(settings.maxFrameBytes, qsizetype(1024) * 1024 * 1024);
+        QCOMPARE(settings.sessionCheckSeconds, 30);
         QVERIFY(settings.tlsCertificateFile.isEmpty());
     }
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
                  {{QStringLiteral("address"), QStringLiteral("0.0.0.0")},
                   {QStringLiteral("port"), 8000},
                   {QStringLiteral("session_hours"), 8},
+                  {QStringLiteral("session_check_seconds"), 0},
                   {QStringLiteral("max_connections"), 50},
                   {QStringLiteral("tls_certificate"), QStringLiteral("/etc/csa/cert.pem")},
                   {QStringLiteral("tls_private_key"), QStringLiteral("/etc/csa/key.pem")}},
@@ -51,6 +53,7 @@ private Q_SLOTS:
         QCOMPARE(settings.address, QHostAddress(QHostAddress::AnyIPv4));
         QCOMPARE(settings.port, quint16(9001));
         QCOMPARE(settings.sessionLifetimeSeconds, qint64(8 * 3600));
+        QCOMPARE(settings.sessionCheckSeconds, 0);
         QCOMPARE(settings.maxConnections, 50);
         QCOMPARE(settings.maxFrameBytes, qsizetype(512) * 1024 * 1024);
         QCOMPARE(settings.tlsCertificateFile, QStringLiteral("/etc/csa/cert.pem"));
@@ -66,6 +69,19 @@ private Q_SLOTS:
         QTest::newRow("port text") << QStringLiteral("port") << QStringLiteral("sete");
         QTest::newRow("session hours") << QStringLiteral("session_hours") << QStringLiteral("-1");
         QTest::newRow("frame size") << QStringLiteral("max_frame_mb") << QStringLiteral("0");
+        QTest::newRow("frame size beyond the header")
+            << QStringLiteral("max_frame_mb") << QStringLiteral("4096");
+        QTest::newRow("session check negative")
+            << QStringLiteral("session_check_seconds") << QStringLiteral("-1");
+        QTest::newRow("session check text")
+            << QStringLiteral("session_check_seconds") << QStringLiteral("meio");
+    }
+
+    // The largest frame the 4-byte header can declare, in whole megabytes.
+    void largestFrameSize() {
+        const QTemporaryDir dir;
+        QCOMPARE(read(dir, {{QStringLiteral("max_frame_mb"), 4095}}, QProcessEnvironment()).maxFrameBytes,
+                 qsizetype(4095) * 1024 * 1024);
     }
     void refusedValues() {
         QFETCH(QString, key);

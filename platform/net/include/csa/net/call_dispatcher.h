@@ -34,10 +34,15 @@ private:
 struct DispatchSettings {
     int signOnFailureDelayMs = 1000; // pause after a refused sign-on, against guessing
     int maxSignOnFailures = 5;       // refused sign-ons after which the connection is closed
+    // How old the last check of a signed-on connection's token may be before a call asks the
+    // authenticator again (0: on every call). Revocations elsewhere take effect within this time.
+    int sessionCheckSeconds = 30;
+    std::function<QDateTime()> utcClock; // the sessions' clock; empty: the current UTC time
 };
 
 // The calls of one connection, in order: the sign-on protocol, the refusal of every other call before
-// a sign-on, and the mapping of handler outcomes to replies. Nothing a handler throws gets out.
+// a sign-on, the end of a session that expired or was revoked, and the mapping of handler outcomes to
+// replies. Nothing a handler throws gets out.
 class CallDispatcher {
 public:
     CallDispatcher(const MethodTable& methods, Authenticator& authenticator, DispatchSettings settings,
@@ -47,13 +52,18 @@ public:
 
     bool isSignedOn() const { return !m_token.isEmpty(); }
     const QString& operatorCode() const { return m_operatorCode; }
-    bool shouldClose() const { return m_signOnFailures >= m_settings.maxSignOnFailures; }
+    // After too many refused sign-ons, or once the session ended under a signed-on connection.
+    bool shouldClose() const { return m_sessionEnded || m_signOnFailures >= m_settings.maxSignOnFailures; }
 
 private:
     QCborValue run(CallContext& ctx, QCborArray& args, const CallRequest& request);
     QCborValue signOn(CallContext& ctx, const QCborArray& args);
     QCborValue resume(CallContext& ctx, const QCborArray& args);
     QCborValue signOff(CallContext& ctx);
+    void begin(const QString& operatorCode, const QByteArray& token, const QDateTime& expiresUtc);
+    void end();
+    void checkSession(CallContext& ctx);
+    QDateTime utcNow() const;
 
     const MethodTable& m_methods;
     Authenticator& m_authenticator;
@@ -63,6 +73,9 @@ private:
     CallLogger m_logger;
     QString m_operatorCode;
     QByteArray m_token;
+    QDateTime m_expiresUtc;
+    QDateTime m_checkedUtc; // when the token was last found valid
+    bool m_sessionEnded = false;
     int m_signOnFailures = 0;
 };
 

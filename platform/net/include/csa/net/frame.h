@@ -11,15 +11,20 @@
 namespace csa {
 
 // A frame is a 4-byte big-endian length followed by exactly one CBOR item of that many bytes.
-inline constexpr qsizetype kDefaultMaxFrameBytes = qsizetype(64) * 1024 * 1024;
 inline constexpr qsizetype kFrameHeaderBytes = 4;
+inline constexpr qsizetype kLargestFrameBytes = 0xFFFFFFFF; // what the header can declare
+// Room for the list of a million CSAs (a packet of about 520 MB), still bounded.
+inline constexpr qsizetype kDefaultMaxFrameBytes = qsizetype(1024) * 1024 * 1024;
 
 // Error codes of csa::Error thrown by the frame layer.
 inline constexpr char kFrameTooLarge[] = "frame_too_large";
 inline constexpr char kBadFrame[] = "bad_frame";
 
+// A frame size for messages to the user, in the locale's form ("64,0 MB").
+QString frameSizeText(qsizetype bytes);
+
 // The frame of the one item that `writeItem` writes, streamed straight into the frame's bytes; throws
-// csa::Error (kFrameTooLarge) when the item exceeds maxFrameBytes.
+// csa::Error (kFrameTooLarge) when the item exceeds maxFrameBytes or what the header can declare.
 QByteArray encodeFrame(const std::function<void(QCborStreamWriter&)>& writeItem,
                        qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
 QByteArray encodeFrame(const QCborValue& item, qsizetype maxFrameBytes = kDefaultMaxFrameBytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "csa/net/frame.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,7 @@ struct Session {
     QByteArray token;
     bool useTls = false;
     QString tlsCaFile; // PEM file of the authorities trusted for TLS; empty: the system's
+    qsizetype maxFrameBytes = kDefaultMaxFrameBytes; // the largest reply this side accepts
 };
 
 Session& currentSession();

@@ -9,6 +9,12 @@
 
 namespace csa::serverdb {
 
+// A session that still holds: its operator and when it expires (UTC).
+struct ActiveSession {
+    QString operatorCode;
+    QDateTime expiresUtc;
+};
+
 // Sign-on sessions in the database, so that every server process honours them. Tokens are random bytes
 // from the system's secure generator; only their SHA-256 is stored. Times are UTC.
 class SessionStore {
@@ -18,7 +24,9 @@ public:
     // Opens a session for the operator and returns its token (32 bytes).
     QByteArray open(const QString& operatorCode, qint64 lifetimeSeconds);
 
-    // The operator of a token that is known, not revoked, not expired and whose operator is active.
+    // The session of a token that is known, not revoked, not expired and whose operator is active.
+    std::optional<ActiveSession> find(const QByteArray& token) const;
+    // The operator of such a token.
     std::optional<QString> operatorOf(const QByteArray& token) const;
 
     void revoke(const QByteArray& token);
