@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QToolButton>
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace csa {

@@ -92,7 +92,8 @@ private Q_SLOTS:
             });
         QCOMPARE(activitiesOfAna(server.db()), 3);
 
-        window.sbtVerificarClick();
+        QVERIFY(window.sbtVerificar->isEnabled());
+        QTest::mouseClick(window.sbtVerificar, Qt::LeftButton);
         RecordSet& list = *window.cdsAtivCSA;
         QCOMPARE(list.recordCount(), 3);
         list.last();
