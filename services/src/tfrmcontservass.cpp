@@ -32,12 +32,6 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
 
 TfrmContServAss::~TfrmContServAss() = default;
 
-void TfrmContServAss::FormCreate() {
-    TfrmPadrao::FormCreate();
-    netContServAss->open();
-    boFiltroCriado = false;
-}
-
 void TfrmContServAss::FormClose(CloseAction& action) {
     TfrmPadrao::FormClose(action);
     netContServAss->close();

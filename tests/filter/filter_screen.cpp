@@ -101,6 +101,7 @@ void answerMainWindow(ScriptedServer& server) {
     server.setDefault(QStringLiteral("GetHorario"), emptyAnswer(layouts::cdsHorario()));
     server.setDefault(QStringLiteral("GetAtivCSA"), emptyAnswer(layouts::cdsAtivCSA()));
     server.setDefault(QStringLiteral("GetAtivProj"), emptyAnswer(layouts::cdsAtivProj()));
+    server.setDefault(QStringLiteral("GetPesqProjeto"), emptyAnswer(layouts::cdsPesqProjeto()));
 }
 
 void openFilter(QObject* context, const std::function<void(TfrmFiltroContServAss&)>& act) {

@@ -109,6 +109,9 @@ private Q_SLOTS:
     void entryOpensTheMainWindowThenTheFilter() {
         test::ScriptedServer server;
         server.answer(QStringLiteral("GetServPres"), DataPacket::fromRows(layouts::cdsServPres(), {}));
+        // The list's after-open and after-scroll read the client's projects.
+        server.setDefault(QStringLiteral("GetPesqProjeto"),
+                          test::ScriptedAnswer::packet(DataPacket::fromRows(layouts::cdsPesqProjeto(), {})));
         bool windowShownFirst = false;
         FilterVisit& visit = visitFilter(this, [&](TfrmFiltroContServAss& dialog) {
             windowShownFirst = Main::frmContServAss && Main::frmContServAss->isVisible();

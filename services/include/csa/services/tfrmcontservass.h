@@ -54,8 +54,10 @@ public:
 
     // --- Startup, pages, page loading, refresh and command states -------------------------------------
     void FormCreate() override;
-    // Overrides of this concern, declared here together with their definitions: FormActivate,
-    // pgcPadraoChange, dtsPadraoStateChange, sbtVerificarClick.
+    void FormActivate() override;
+    void pgcPadraoChange() override;
+    void dtsPadraoStateChange() override;
+    void sbtVerificarClick() override;
     void mnuDescricaoClick();
     void CarregaPagina();
     void cdsServPresAfterOpen();
@@ -71,6 +73,15 @@ public:
     bool temAuditoria() const;
     // The current record is open to the operator for audit.
     bool abertoParaAuditoria() const;
+    // The description follows its CSA: it is edited only while the CSA can be (before-edit hook).
+    void cdsDescServPresBeforeEdit();
+    // Checks the page menu entry of the active page, and only that one.
+    void marcaPaginaAtiva();
+    // "Confirmar CSA" (entry and button): a pending CSA of a non-empty list that is not being edited.
+    void habilitaConfirmarCSA();
+    // The project items of employee F, project J and baseline B (up to the date of depAtivFut) and the
+    // current CSA's activities in one envelope, then the general activities read again.
+    void carregaListasAtividades(const QString& F, const QString& J, const QString& B);
 
     // --- Shift times -------------------------------------------------------------------------------------
     void MostraHorarios();  // the sixteen boxes and both totals from the current row of cdsHorario

@@ -1,0 +1,177 @@
+#include "tst_browse_fixture.h"
+
+#include "csa/contracts/layouts.h"
+#include "csa/data/datetime.h"
+#include "csa/filter/filtro_calls.h"
+#include "csa/forms/create_form.h"
+#include "csa/forms/page_control.h"
+#include "csa/lib/dbgeral.h"
+#include "csa/module/module_state.h"
+#include "csa/net/session.h"
+#include "csa/rtf/rtf.h"
+#include "csa/services/tfrmcontservass.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace csa;
+
+namespace browse {
+
+namespace {
+
+const QString kConnection = QStringLiteral("tst_browse_general");
+
+test::ScriptedAnswer emptyAnswer(const FieldDefs& fields) {
+    return test::ScriptedAnswer::packet(DataPacket::fromRows(fields, {}));
+}
+
+} // namespace
+
+GeneralDatabase::GeneralDatabase() {
+    QVERIFY(m_dir.isValid());
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
+    QVERIFY(m_db.open());
+    for (const char* statement : {
+             "CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)",
+             "INSERT INTO GRUPOPER VALUES ('AUDIT', 'Auditores')",
+             "INSERT INTO GRUPOPER VALUES ('GEST', 'Gestores')",
+             "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)",
+             "INSERT INTO OPERGRUPOP VALUES ('AUDITOR', 'AUDIT')",
+             "INSERT INTO OPERGRUPOP VALUES ('GESTOR', 'GEST')",
+             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'GEST')",
+             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'AUDIT')",
+             "CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)",
+             "INSERT INTO AUTGRUPOP VALUES ('AUDIT', 'AUDP')",
+             "INSERT INTO AUTGRUPOP VALUES ('GEST', 'ACSA')",
+             "CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
+             "IDATIVCSAFATURA TEXT)",
+             "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
+         }) {
+        QSqlQuery query(m_db);
+        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
+    }
+    dbgeral::useConnection(m_db);
+}
+
+GeneralDatabase::~GeneralDatabase() {
+    dbgeral::useConnection(QString());
+    m_db.close();
+    m_db = {};
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms) {
+    return wallClock(QDate(year, month, day), QTime(hour, minute, second, ms));
+}
+
+DataPacket packetOf(const FieldDefs& fields, const QList<QVariantMap>& rows) {
+    QList<QVariantList> packetRows;
+    for (const QVariantMap& values : rows) {
+        QVariantList row(fields.size());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const auto field = std::find_if(fields.cbegin(), fields.cend(),
+                                            [&](const FieldDef& def) { return def.name == it.key(); });
+            if (field == fields.cend())
+                qFatal("no field %s", qPrintable(it.key()));
+            row[int(field - fields.cbegin())] = it.value();
+        }
+        packetRows << row;
+    }
+    return DataPacket::fromRows(fields, packetRows);
+}
+
+QVariantMap csaRow(int n, const QVariantMap& values) {
+    const QString digit = QString::number(n);
+    QVariantMap row{{"CDEMPRESA", "01"},
+                    {"CDFUNC", QString(QStringLiteral("000000000") + digit)},
+                    {"NMFUNC", QString(QStringLiteral("Funcionário ") + digit)},
+                    {"CDCLIENTE", QString(QStringLiteral("C") + digit)},
+                    {"NRLICENCAUSO", QString(QStringLiteral("000000000") + digit)},
+                    {"DTSERVPREST", at(2008, 3, 10).addDays(n - 1)},
+                    {"NRSERVPREST", QString(QStringLiteral("0000") + digit)},
+                    {"IDSITSERVPREST", "P"}};
+    row.insert(values);
+    return row;
+}
+
+DataPacket servPresPacket(const QList<QVariantMap>& rows) {
+    return packetOf(layouts::cdsServPres(), rows);
+}
+
+DataPacket horarioPacket(const QVariantMap& values) {
+    return packetOf(layouts::cdsHorario(), {values});
+}
+
+DataPacket descriptionPacket(const QString& text) {
+    QTextDocument document;
+    document.setPlainText(text);
+    return packetOf(layouts::cdsDescServPres(), {{{"DSSERVPREST", rtf::write(document)}}});
+}
+
+Screen::Screen(const QString& operatorCode) {
+    currentSession().operatorCode = operatorCode;
+    currentSession().token = QByteArrayLiteral("scripted-token");
+    server.setDefault(
+        QStringLiteral("GetDataServ"),
+        test::ScriptedAnswer::packet(packetOf(layouts::cdsDataServ(), {{{"DATA", nowWallClock()}}})));
+    server.setDefault(QStringLiteral("GetPesqProjeto"), emptyAnswer(layouts::cdsPesqProjeto()));
+    server.setDefault(QStringLiteral("GetAtivProj"), emptyAnswer(layouts::cdsAtivProj()));
+    server.setDefault(QStringLiteral("GetAtivCSA"), emptyAnswer(layouts::cdsAtivCSA()));
+    server.setDefault(QStringLiteral("GetHorario"), test::ScriptedAnswer::packet(horarioPacket({})));
+    server.setDefault(QStringLiteral("GetDescServPres"),
+                      test::ScriptedAnswer::packet(descriptionPacket(QStringLiteral("Descrição"))));
+}
+
+Screen::~Screen() {
+    if (TfrmContServAss* form = Cli_kov01500::frmContServAss)
+        form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Cli_kov01501::Filtro = {};
+}
+
+TfrmContServAss& Screen::createWindow() {
+    TfrmContServAss* form = createForm(Cli_kov01500::frmContServAss);
+    form->show();
+    form->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(form)); }();
+    return *form;
+}
+
+BrowseWindow::BrowseWindow(const QString& operatorCode)
+    : Screen(operatorCode) {
+    createWindow();
+}
+
+TfrmContServAss& Screen::window() const {
+    return *Cli_kov01500::frmContServAss;
+}
+
+void Screen::loadList(const QList<QVariantMap>& rows) {
+    server.answer(QStringLiteral("GetServPres"), servPresPacket(rows));
+    Cli_kov01501::GetServPresFiltro(window());
+    clear();
+}
+
+void Screen::clickPage(QWidget* page) {
+    QTabBar* tabs = window().pgcPadrao->tabBar();
+    const QRect tab = tabs->tabRect(window().pgcPadrao->indexOf(page));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tab.center());
+}
+
+QStringList Screen::methods() const {
+    return server.methodNames();
+}
+
+void Screen::clear() {
+    server.clear();
+    prompts.clear();
+    busy.clear();
+}
+
+} // namespace browse
