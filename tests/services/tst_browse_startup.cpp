@@ -8,6 +8,7 @@
 #include "csa/services/tfrmcontservass.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tdbrichedit.h"
 #include "modal.h"
 #include "tst_browse_fixture.h"
 
@@ -192,6 +193,7 @@ private Q_SLOTS:
         QCOMPARE(window.cdsServPres->recordCount(), 1);
         QCOMPARE(window.cdsServPres->field(QStringLiteral("CDCLIENTE")).asString(), QStringLiteral("C3"));
         QVERIFY(!window.cdsDescServPres->isActive());
+        QVERIFY(!window.dbrDescServ->isEnabled());
         QVERIFY(window.boFiltroCriado);
     }
 };
