@@ -1,6 +1,5 @@
 #include "native_rows.h"
 
-#include "csa/data/datetime.h"
 #include "csa/serverdb/backend.h"
 #include "native_rows_backends.h"
 
@@ -19,6 +18,25 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, year 1 or later.
+qint64 daysSinceEpoch(int year, int month, int day) {
+    const int shiftedYear = month <= 2 ? year - 1 : year; // years counted from March
+    const int era = shiftedYear / 400;
+    const int yearOfEra = shiftedYear - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
 }
 
 template <typename Handle> Handle* handleOf(const QSqlDatabase& db) {
@@ -43,11 +61,19 @@ std::optional<QDateTime> parseTimestampText(QByteArrayView text) {
         for (qsizetype i = fraction.size(); i < 3; ++i)
             milliseconds *= 10;
     }
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-    const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), milliseconds);
-    if (!date.isValid() || !time.isValid())
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    return wallClock(date, time);
+    // The wall-clock value straight from its fields: a list holds several date-times per row, and going
+    // through QDate and QTime costs more than reading the row.
+    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + milliseconds, Qt::UTC);
 }
 
 QDateTime NativeRows::dateTime(int column) const {
@@ -65,9 +91,9 @@ std::optional<QByteArray> boundText(const QVariant& value) {
 }
 
 std::unique_ptr<NativeRows> NativeRows::open(const QSqlDatabase& db, const QString& sql,
-                                             const QVariantList& values) {
+                                             const QVariantList& values, RowVolume volume) {
     if (serverdb::backendOf(db) == serverdb::Backend::Postgresql)
-        return openPostgresRows(handleOf<pg_conn>(db), sql, values);
+        return openPostgresRows(handleOf<pg_conn>(db), sql, values, volume);
     return openSqliteRows(handleOf<sqlite3>(db), sql, values);
 }
 

@@ -9,6 +9,10 @@
 
 namespace csa::methods {
 
+// How much a selection may yield, which decides how PostgreSQL's rows are fetched: a few (a CSA's, a
+// client's) one at a time in one round trip, or a list of any length in batches through a cursor.
+enum class RowVolume { Few, Many };
+
 // The rows of one SELECT, read forward-only from the client library of the connection's own database
 // handle (the sqlite3 or PGconn under the Qt connection), every value as the database's text or number:
 // no QVariant and no QString per value, which is what a list of a million rows costs most with QtSql.
@@ -17,7 +21,7 @@ namespace csa::methods {
 class NativeRows {
 public:
     static std::unique_ptr<NativeRows> open(const QSqlDatabase& db, const QString& sql,
-                                            const QVariantList& values);
+                                            const QVariantList& values, RowVolume volume = RowVolume::Few);
 
     virtual ~NativeRows() = default;
 

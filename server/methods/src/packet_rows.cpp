@@ -64,8 +64,8 @@ DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList
 }
 
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
-                        const QVariantList& values, const QList<Composer>& composers) {
-    const std::unique_ptr<NativeRows> rows = NativeRows::open(db, sql, values);
+                        const QVariantList& values, const QList<Composer>& composers, RowVolume volume) {
+    const std::unique_ptr<NativeRows> rows = NativeRows::open(db, sql, values, volume);
     return resultOf(packetFromRows(*rows, fields, composers));
 }
 

@@ -31,7 +31,8 @@ DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList
 // The data packet of a selection whose columns are the fields, in order (then those the composers read),
 // as a call's result.
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
-                        const QVariantList& values = {}, const QList<Composer>& composers = {});
+                        const QVariantList& values = {}, const QList<Composer>& composers = {},
+                        RowVolume volume = RowVolume::Few);
 
 // The position of a field in a layout; throws csa::Error when the layout lacks it.
 int fieldIndex(const FieldDefs& fields, const char* name);

@@ -34,20 +34,65 @@ struct ClearResult {
 };
 using Result = std::unique_ptr<PGresult, ClearResult>;
 
-// One row at a time (libpq's single-row mode), so a long list never sits whole in the server's memory.
-class PostgresRows : public NativeRows {
+// The values bound to a statement, as the text pointers libpq takes.
+class BoundTexts {
+public:
+    explicit BoundTexts(const QVariantList& values) {
+        for (const QVariant& value : values)
+            m_texts.append(boundText(value));
+        for (const std::optional<QByteArray>& text : m_texts)
+            m_pointers.append(text ? text->constData() : nullptr);
+    }
+    int count() const { return int(m_pointers.size()); }
+    const char* const* pointers() const { return m_pointers.constData(); }
+
+private:
+    QList<std::optional<QByteArray>> m_texts;
+    QList<const char*> m_pointers;
+};
+
+Result expect(PGconn* connection, PGresult* result, ExecStatusType status) {
+    Result checked(result);
+    if (!checked || PQresultStatus(checked.get()) != status)
+        fail(QString::fromUtf8(checked ? PQresultErrorMessage(checked.get()) : PQerrorMessage(connection)));
+    return checked;
+}
+
+// The values of the current row of a result.
+class PostgresValues : public NativeRows {
+public:
+    bool isNull(int column) const override { return PQgetisnull(m_result.get(), m_row, column); }
+    QByteArrayView text(int column) const override {
+        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
+                              PQgetlength(m_result.get(), m_row, column));
+    }
+    double number(int column) const override { return text(column).toDouble(); }
+    // bytea in either of its text output forms (hex, or the escape form that the Qt driver asks for).
+    QByteArray bytes(int column) const override {
+        size_t length = 0;
+        const std::unique_ptr<unsigned char, decltype(&PQfreemem)> data(
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.get(), m_row, column)),
+                            &length),
+            &PQfreemem);
+        if (!data)
+            fail(QStringLiteral("valor binário ilegível."));
+        return QByteArray(reinterpret_cast<const char*>(data.get()), qsizetype(length));
+    }
+
+protected:
+    Result m_result;
+    int m_row = 0;
+};
+
+// A few rows, one at a time (libpq's single-row mode): one round trip.
+class PostgresRows : public PostgresValues {
 public:
     PostgresRows(PGconn* connection, const QString& sql, const QVariantList& values)
         : m_connection(connection) {
-        QList<std::optional<QByteArray>> texts;
-        QList<const char*> pointers;
-        for (const QVariant& value : values)
-            texts.append(boundText(value));
-        for (const std::optional<QByteArray>& text : texts)
-            pointers.append(text ? text->constData() : nullptr);
+        const BoundTexts bound(values);
         const QByteArray statement = numberedPlaceholders(sql);
-        if (!PQsendQueryParams(m_connection, statement.constData(), int(pointers.size()), nullptr,
-                               pointers.constData(), nullptr, nullptr, 0))
+        if (!PQsendQueryParams(m_connection, statement.constData(), bound.count(), nullptr, bound.pointers(),
+                               nullptr, nullptr, 0))
             fail(QString::fromUtf8(PQerrorMessage(m_connection)));
         m_pending = true;
         if (!PQsetSingleRowMode(m_connection)) {
@@ -62,33 +107,17 @@ public:
     bool next() override {
         if (!m_pending)
             return false;
-        m_row.reset(PQgetResult(m_connection));
-        const ExecStatusType status = m_row ? PQresultStatus(m_row.get()) : PGRES_TUPLES_OK;
+        m_result.reset(PQgetResult(m_connection));
+        const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_TUPLES_OK;
         if (status == PGRES_SINGLE_TUPLE)
             return true;
         const QString error =
-            status == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(m_row.get()));
-        m_row.reset();
+            status == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQresultErrorMessage(m_result.get()));
+        m_result.reset();
         finish();
         if (!error.isEmpty())
             fail(error);
         return false;
-    }
-    bool isNull(int column) const override { return PQgetisnull(m_row.get(), 0, column); }
-    QByteArrayView text(int column) const override {
-        return QByteArrayView(PQgetvalue(m_row.get(), 0, column), PQgetlength(m_row.get(), 0, column));
-    }
-    double number(int column) const override { return text(column).toDouble(); }
-    // bytea in either of its text output forms (hex, or the escape form that the Qt driver asks for).
-    QByteArray bytes(int column) const override {
-        size_t length = 0;
-        const std::unique_ptr<unsigned char, decltype(&PQfreemem)> data(
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_row.get(), 0, column)),
-                            &length),
-            &PQfreemem);
-        if (!data)
-            fail(QStringLiteral("valor binário ilegível."));
-        return QByteArray(reinterpret_cast<const char*>(data.get()), qsizetype(length));
     }
 
 private:
@@ -101,16 +130,82 @@ private:
     }
 
     PGconn* m_connection;
-    Result m_row;
     bool m_pending = false;
+};
+
+// The transaction that holds the cursor of a long read: its own, unless the caller's is open. The cursor
+// is planned for reading every row, as the plain statement would be (the setting lasts until the
+// transaction ends). Ending it rolls its own transaction back (it only read), or closes the cursor in the
+// caller's.
+class CursorScope {
+public:
+    explicit CursorScope(PGconn* connection)
+        : m_connection(connection)
+        , m_own(PQtransactionStatus(connection) == PQTRANS_IDLE) {
+        const Result begun(PQexec(m_connection, m_own ? "BEGIN; SET LOCAL cursor_tuple_fraction = 1"
+                                                      : "SET LOCAL cursor_tuple_fraction = 1"));
+        if (!begun || PQresultStatus(begun.get()) != PGRES_COMMAND_OK) {
+            const QString error = QString::fromUtf8(PQerrorMessage(m_connection));
+            if (m_own)
+                Result(PQexec(m_connection, "ROLLBACK"));
+            fail(error);
+        }
+    }
+    ~CursorScope() { Result(PQexec(m_connection, m_own ? "ROLLBACK" : "CLOSE csa_rows")); }
+    CursorScope(const CursorScope&) = delete;
+    CursorScope& operator=(const CursorScope&) = delete;
+
+private:
+    PGconn* m_connection;
+    bool m_own;
+};
+
+// A long list in batches through a cursor: neither the whole list in memory, nor a result of its own
+// for every row (single-row mode copies the column descriptions into each, which costs more than
+// reading a wide row).
+class PostgresBatchRows : public PostgresValues {
+public:
+    PostgresBatchRows(PGconn* connection, const QString& sql, const QVariantList& values)
+        : m_connection(connection)
+        , m_scope(connection) {
+        const BoundTexts bound(values);
+        const QByteArray statement = "DECLARE csa_rows NO SCROLL CURSOR FOR " + numberedPlaceholders(sql);
+        expect(m_connection,
+               PQexecParams(m_connection, statement.constData(), bound.count(), nullptr, bound.pointers(),
+                            nullptr, nullptr, 0),
+               PGRES_COMMAND_OK);
+    }
+
+    bool next() override {
+        if (++m_row < m_rowCount)
+            return true;
+        if (m_finished)
+            return false;
+        m_result =
+            expect(m_connection, PQexec(m_connection, "FETCH FORWARD 1000 FROM csa_rows"), PGRES_TUPLES_OK);
+        m_rowCount = PQntuples(m_result.get());
+        m_row = 0;
+        m_finished = m_rowCount < kBatchRows;
+        return m_rowCount > 0;
+    }
+
+private:
+    static constexpr int kBatchRows = 1000; // the count in the FETCH
+
+    PGconn* m_connection;
+    CursorScope m_scope;
+    int m_rowCount = 0;
+    bool m_finished = false;
 };
 
 } // namespace
 
 std::unique_ptr<NativeRows> openPostgresRows(pg_conn* connection, const QString& sql,
-                                             const QVariantList& values) {
+                                             const QVariantList& values, RowVolume volume) {
     if (!connection)
         throw serverdb::DatabaseError(QStringLiteral("Conexão PostgreSQL indisponível."));
+    if (volume == RowVolume::Many)
+        return std::make_unique<PostgresBatchRows>(connection, sql, values);
     return std::make_unique<PostgresRows>(connection, sql, values);
 }
 
