@@ -111,48 +111,60 @@ QStringList tableHeaders() {
     return headers;
 }
 
+QString cpuPerCycle(const Measure& measured, double ms) {
+    return QString::number(measured.cpuPerCycle(ms), 'f', 1);
+}
+
+// The server's measure and the reference's for one number of clients: two rows of the table, and notes.
+void measureClients(const AuditDatabase& database, const ServerTarget& serverTarget, int clients,
+                    const Options& options, csa::bench::ResultTable& table, QStringList& notes) {
+    const QString name = csa::serverdb::backendName(database.settings().backend);
+    ServerTarget served{serverTarget};
+    served.plan.load = QStringLiteral("%1/%2/csa-server").arg(name).arg(clients);
+    DirectTarget direct{database.settings(), serverTarget.plan};
+    direct.plan.load = QStringLiteral("%1/%2/direct").arg(name).arg(clients);
+
+    const StoredAudits before = readStoredAudits(database.settings());
+    Measure server =
+        measure(clients, options, [&](int i) { return std::make_unique<ServerUser>(served, i); });
+    server.check = checkUpdates(before, readStoredAudits(database.settings()), server.tally.acknowledged,
+                                served.plan.auditor);
+    const Measure reference =
+        measure(clients, options, [&](int i) { return std::make_unique<DirectUser>(direct, i); });
+
+    table.addRow(tableRow(
+        name, clients, QStringLiteral("csa-server"), server,
+        QStringLiteral("%1 / %2").arg(server.check.lost + server.check.extra).arg(server.check.acknowledged),
+        QStringLiteral("%1 server + %2 clients")
+            .arg(cpuPerCycle(server, server.serverCpuMs), cpuPerCycle(server, server.benchCpuMs)),
+        csa::bench::ratio(server.cyclesPerSecond(), reference.cyclesPerSecond()),
+        goals(server, reference, clients)));
+    table.addRow(tableRow(name, clients, QStringLiteral("direct"), reference, QStringLiteral("-"),
+                          cpuPerCycle(reference, reference.benchCpuMs) + QStringLiteral(" bench"),
+                          QStringLiteral("-"), QString()));
+    const qsizetype lists = server.tally.latencyMs[std::size_t(CallKind::List)].size();
+    notes.append(QStringLiteral("%1, %2 clients: %3 CSAs per list on average")
+                     .arg(name)
+                     .arg(clients)
+                     .arg(lists ? server.tally.listedRows / lists : 0));
+    for (const QString& problem :
+         {server.tally.firstError, server.check.firstProblem, reference.tally.firstError}) {
+        if (!problem.isEmpty())
+            notes.append(QStringLiteral("%1, %2 clients: %3").arg(name).arg(clients).arg(problem));
+    }
+}
+
 void measureBackend(csa::serverdb::Backend backend, const Options& options, csa::bench::ResultTable& table,
                     QStringList& notes, QTextStream& log) {
     const int maxClients = *std::max_element(options.clients.cbegin(), options.clients.cend());
     const AuditDatabase database(backend, options.size, options.dataDir, maxClients + kSpareConnections, log);
     const csa::bench::ServerProcess server(database.settings(),
                                            database.folder() + QStringLiteral("/server.log"));
-    const ServerTarget serverTarget{server.port(), database.auditor(), database.password(),
-                                    database.months()};
-    const DirectTarget directTarget{database.settings(), database.auditor(), database.months()};
-    const QString name = csa::serverdb::backendName(backend);
+    const ServerTarget target{
+        server.port(), database.password(), {database.months(), database.auditor(), {}}};
     for (const int clients : options.clients) {
-        log << name << ", " << clients << " clients..." << Qt::endl;
-        const StoredAudits before = readStoredAudits(database.settings());
-        Measure served =
-            measure(clients, options, [&](int i) { return std::make_unique<ServerUser>(serverTarget, i); });
-        served.check = checkUpdates(before, readStoredAudits(database.settings()), served.tally.acknowledged,
-                                    database.auditor());
-        const Measure direct =
-            measure(clients, options, [&](int i) { return std::make_unique<DirectUser>(directTarget, i); });
-        const auto cpu = [](const Measure& m, double ms) {
-            return QString::number(m.cpuPerCycle(ms), 'f', 1);
-        };
-        table.addRow(tableRow(name, clients, QStringLiteral("csa-server"), served,
-                              QStringLiteral("%1 / %2")
-                                  .arg(served.check.lost + served.check.extra)
-                                  .arg(served.check.acknowledged),
-                              QStringLiteral("%1 server + %2 clients")
-                                  .arg(cpu(served, served.serverCpuMs), cpu(served, served.benchCpuMs)),
-                              csa::bench::ratio(served.cyclesPerSecond(), direct.cyclesPerSecond()),
-                              goals(served, direct, clients)));
-        table.addRow(tableRow(name, clients, QStringLiteral("direct"), direct, QStringLiteral("-"),
-                              cpu(direct, direct.benchCpuMs) + QStringLiteral(" bench"), QStringLiteral("-"),
-                              QString()));
-        notes.append(QStringLiteral("%1, %2 clients: %3 CSAs per list on average")
-                         .arg(name)
-                         .arg(clients)
-                         .arg(served.tally.cycles ? served.tally.listedRows / served.tally.cycles : 0));
-        for (const QString& problem :
-             {served.tally.firstError, served.check.firstProblem, direct.tally.firstError}) {
-            if (!problem.isEmpty())
-                notes.append(QStringLiteral("%1, %2 clients: %3").arg(name).arg(clients).arg(problem));
-        }
+        log << csa::serverdb::backendName(backend) << ", " << clients << " clients..." << Qt::endl;
+        measureClients(database, target, clients, options, table, notes);
     }
 }
 

@@ -58,7 +58,7 @@ DirectValues texts(const QByteArrayList& values) {
 
 DirectUser::DirectUser(const DirectTarget& target, int index)
     : m_db(DirectConnection::open(target.database))
-    , m_choices(target.months, target.auditor, index)
+    , m_choices(target.plan, index)
     , m_locksRows(target.database.backend == csa::serverdb::Backend::Postgresql) {}
 
 void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {

@@ -7,8 +7,7 @@
 // What the users of the direct reference reach and who they act for.
 struct DirectTarget {
     csa::serverdb::DatabaseSettings database;
-    QString auditor;
-    QList<QDate> months;
+    AuditPlan plan;
 };
 
 // The reference of an auditor: the statements the server runs for the same cycle, straight on a

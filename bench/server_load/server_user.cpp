@@ -17,8 +17,8 @@ QCborValue day(QDate date) {
 } // namespace
 
 ServerUser::ServerUser(const ServerTarget& target, int index)
-    : m_client(target.port, target.auditor, target.password, kMaxFrameBytes)
-    , m_choices(target.months, target.auditor, index)
+    : m_client(target.port, target.plan.auditor, target.password, kMaxFrameBytes)
+    , m_choices(target.plan, index)
     , m_list(QStringLiteral("cdsServPres"), csa::layouts::cdsServPres()) {}
 
 void ServerUser::cycle(const LoadWindow& window, LoadTally& tally) {

@@ -8,9 +8,8 @@
 // Where the users of the server find it and who they sign on as.
 struct ServerTarget {
     quint16 port = 0;
-    QString auditor;
-    QString password;
-    QList<QDate> months;
+    QString password; // of the plan's auditor
+    AuditPlan plan;
 };
 
 // An auditor at the screen, through csa-server: GetServPres of a month into cdsServPres, GetDescServPres,
