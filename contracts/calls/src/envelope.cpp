@@ -11,6 +11,19 @@ Error malformed(const QString& what) {
                  QStringLiteral("malformed_reply"));
 }
 
+// The bytes of the packet that `item` picks out of a result (see loadResult).
+QByteArray packetBytes(const QCborValue& result, int item, const QString& setName) {
+    QCborValue packet = result;
+    if (item >= 0) {
+        if (!result.isArray() || result.toArray().size() <= item)
+            throw malformed(QStringLiteral("falta o pacote de dados %1").arg(item));
+        packet = result.toArray().at(item);
+    }
+    if (!packet.isByteArray())
+        throw malformed(QStringLiteral("esperado um pacote de dados para %1").arg(setName));
+    return packet.toByteArray();
+}
+
 } // namespace
 
 QCborValue invoke(TNetConnection& net, QObject* form, const QString& method, QCborArray& args, int busyKind,
@@ -25,16 +38,10 @@ void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCbor
     loadResult(invoke(net, form, method, args, busyKind, Busy::Skip), target);
 }
 
-void loadResult(const QCborValue& result, RecordSet& target, int item) {
-    QCborValue packet = result;
-    if (item >= 0) {
-        if (!result.isArray() || result.toArray().size() <= item)
-            throw malformed(QStringLiteral("falta o pacote de dados %1").arg(item));
-        packet = result.toArray().at(item);
-    }
-    if (!packet.isByteArray())
-        throw malformed(QStringLiteral("esperado um pacote de dados para %1").arg(target.name()));
-    target.loadPacket(DataPacket(packet.toByteArray()));
+void loadResult(QCborValue result, RecordSet& target, int item) {
+    QByteArray bytes = packetBytes(result, item, target.name());
+    result = QCborValue(); // the reply's copy of the packet goes before the rows are built
+    target.loadPacket(DataPacket(std::move(bytes)));
 }
 
 void inEnvelope(QObject* form, int busyKind, const std::function<void()>& block) {

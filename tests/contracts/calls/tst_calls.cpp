@@ -258,6 +258,8 @@ private Q_SLOTS:
     void projectCheckLoadsBothItems();
     void baselineSearchLoadsItemZeroOnly();
     void projectCheckNeedsTwoItems();
+    void loadResultTakesThePacketItNames_data();
+    void loadResultTakesThePacketItNames();
     void severalCallsInOneEnvelope();
     void envelopeIsOffWhenTheBlockFails();
 
@@ -454,6 +456,42 @@ void TestCalls::projectCheckNeedsTwoItems() {
     QVERIFY(!baselines.isActive());
     QCOMPARE(probe.onCount(), 2);
     QCOMPARE(probe.offCount(), 2);
+}
+
+void TestCalls::loadResultTakesThePacketItNames_data() {
+    QTest::addColumn<QCborValue>("result");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("loadedRows"); // 0: refused
+    const QCborValue two(rows(2).bytes());
+    const QCborValue three(rows(3).bytes());
+    QTest::newRow("packet") << two << -1 << 2;
+    QTest::newRow("first item") << QCborValue(QCborArray{two, three}) << 0 << 2;
+    QTest::newRow("second item") << QCborValue(QCborArray{two, three}) << 1 << 3;
+    QTest::newRow("null") << QCborValue(nullptr) << -1 << 0;
+    QTest::newRow("text") << QCborValue(QStringLiteral("P0")) << -1 << 0;
+    QTest::newRow("array for a packet") << QCborValue(QCborArray{two}) << -1 << 0;
+    QTest::newRow("item past the end") << QCborValue(QCborArray{two}) << 1 << 0;
+    QTest::newRow("item of a packet") << two << 0 << 0;
+    QTest::newRow("item that is no packet") << QCborValue(QCborArray{two, 5}) << 1 << 0;
+    QTest::newRow("bytes that are no packet") << QCborValue(QByteArray("\xff\x00", 2)) << -1 << 0;
+    QTest::newRow("packet cut short") << QCborValue(rows(2).bytes().chopped(3)) << -1 << 0;
+}
+
+void TestCalls::loadResultTakesThePacketItNames() {
+    QFETCH(QCborValue, result);
+    QFETCH(int, item);
+    QFETCH(int, loadedRows);
+    RecordSet target(QStringLiteral("cdsServPres"));
+    calls::loadResult(QCborValue(rows(1, QStringLiteral("K")).bytes()), target);
+    if (loadedRows == 0) {
+        QVERIFY_THROWS_EXCEPTION(Error, calls::loadResult(result, target, item));
+        QCOMPARE(target.recordCount(), 1); // the set keeps what it had
+        QCOMPARE(target.field(QStringLiteral("CODIGO")).asString(), QStringLiteral("K0"));
+        return;
+    }
+    calls::loadResult(std::move(result), target, item); // handed over whole, as the envelope does
+    QCOMPARE(target.recordCount(), loadedRows);
+    QCOMPARE(target.field(QStringLiteral("CODIGO")).asString(), QStringLiteral("R0"));
 }
 
 void TestCalls::severalCallsInOneEnvelope() {

@@ -41,8 +41,10 @@ void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCbor
                 RecordSet& target, int busyKind = BusyReading, Busy busy = Busy::Show);
 
 // Loads one data packet of a checked result into a record set: the result itself (item < 0) or the
-// item-th element of an array. A result that is not a data packet throws csa::Error.
-void loadResult(const QCborValue& result, RecordSet& target, int item = -1);
+// item-th element of an array. A result that is not a data packet throws csa::Error. A result handed over
+// whole (a temporary or std::move) is released before the rows are built, so that a large list holds its
+// packet once while it loads.
+void loadResult(QCborValue result, RecordSet& target, int item = -1);
 
 // Several calls inside one envelope: one busy on/off around the whole block (the calls inside only move
 // the indicator's counter). The indicator is off again whichever way the block ends.
