@@ -70,22 +70,6 @@ QDateTime at(int year, int month, int day, int hour, int minute, int second, int
     return wallClock(QDate(year, month, day), QTime(hour, minute, second, ms));
 }
 
-DataPacket packetOf(const FieldDefs& fields, const QList<QVariantMap>& rows) {
-    QList<QVariantList> packetRows;
-    for (const QVariantMap& values : rows) {
-        QVariantList row(fields.size());
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            const auto field = std::find_if(fields.cbegin(), fields.cend(),
-                                            [&](const FieldDef& def) { return def.name == it.key(); });
-            if (field == fields.cend())
-                qFatal("no field %s", qPrintable(it.key()));
-            row[int(field - fields.cbegin())] = it.value();
-        }
-        packetRows << row;
-    }
-    return DataPacket::fromRows(fields, packetRows);
-}
-
 QVariantMap csaRow(int n, const QVariantMap& values) {
     const QString digit = QString::number(n);
     QVariantMap row{{"CDEMPRESA", "01"},

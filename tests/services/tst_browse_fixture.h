@@ -4,6 +4,7 @@
 #include "csa/data/packet.h"
 #include "csa/lib/busy.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/packet_rows.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDateTime>
@@ -40,8 +41,7 @@ private:
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
 
-// A packet of `fields` with one row per map (field name -> value; fields not named are empty).
-csa::DataPacket packetOf(const csa::FieldDefs& fields, const QList<QVariantMap>& rows);
+using csa::test::packetOf;
 
 // Service records: CSA n (1, 2, ...) has employee "000000000n", client "Cn", branch "000000000n",
 // service date 10/03/2008 + n - 1 days, number "0000n", company "01" and situation "P", unless the map

@@ -35,17 +35,6 @@ QDateTime at(int day, int hour, int minute, int month, int year) {
     return wallClock(QDate(year, month, day), QTime(hour, minute));
 }
 
-DataPacket packetOf(const FieldDefs& fields, const QList<QVariantMap>& rows) {
-    QList<QVariantList> values;
-    for (const QVariantMap& row : rows) {
-        QVariantList line;
-        for (const FieldDef& field : fields)
-            line << row.value(field.name);
-        values << line;
-    }
-    return DataPacket::fromRows(fields, values);
-}
-
 QVariantMap csaRow(const QString& situation) {
     return {{QStringLiteral("CDEMPRESA"), kCompany},           {QStringLiteral("CDFUNC"), kEmployee},
             {QStringLiteral("NMFUNC"), QStringLiteral("Ana")}, {QStringLiteral("CDCLIENTE"), kClient},

@@ -4,6 +4,7 @@
 #include "csa/lib/busy.h"
 #include "csa/lib/prompts.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/packet_rows.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDateTime>
@@ -34,8 +35,7 @@ QDateTime serviceDate();
 // A wall-clock date-time of March 2008 (or any other month).
 QDateTime at(int day, int hour = 0, int minute = 0, int month = 3, int year = 2008);
 
-// A data packet of `fields` whose rows give values by field name (missing fields empty).
-csa::DataPacket packetOf(const csa::FieldDefs& fields, const QList<QVariantMap>& rows);
+using csa::test::packetOf;
 
 // Rows of the record sets.
 QVariantMap csaRow(const QString& situation = QStringLiteral("P"));
