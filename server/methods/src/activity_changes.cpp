@@ -5,11 +5,11 @@
 #include "csa/methods/server_connection.h"
 #include "csa/net/call.h"
 #include "csa/serverdb/sql_values.h"
-#include "csa/serverdb/transaction.h"
 #include "method_args.h"
 #include "packet_rows.h"
 #include "stored_values.h"
 #include "write_support.h"
+#include "write_transaction.h"
 
 namespace csa::methods {
 
@@ -155,7 +155,7 @@ QCborValue SetAtivCSA(CallContext& ctx, QCborArray& args) {
     }
 
     const QSqlDatabase& db = ctx.state<ServerConnection>().db();
-    serverdb::Transaction transaction(db);
+    WriteTransaction transaction(db);
     if (lockedSituation(db, csa) != QLatin1String("P"))
         throw refusal(QStringLiteral("Atividades só podem ser alteradas em uma CSA pendente."));
     for (const ChangedRow& row : rows) {

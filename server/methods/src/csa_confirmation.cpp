@@ -2,11 +2,11 @@
 #include "csa/methods/methods.h"
 #include "csa/methods/server_connection.h"
 #include "csa/serverdb/sql_values.h"
-#include "csa/serverdb/transaction.h"
 #include "csa_activities.h"
 #include "method_args.h"
 #include "packet_rows.h"
 #include "write_support.h"
+#include "write_transaction.h"
 
 namespace csa::methods {
 
@@ -22,7 +22,7 @@ QCborValue SetConfirmaCSA(CallContext& ctx, QCborArray& args) {
     const ServerConnection& connection = ctx.state<ServerConnection>();
     const QSqlDatabase& db = connection.db();
 
-    serverdb::Transaction transaction(db);
+    WriteTransaction transaction(db);
     if (lockedSituation(db, key) != QLatin1String("P"))
         throw refusal(QStringLiteral("Somente uma CSA pendente pode ser confirmada."));
     if (!exists(db, QStringLiteral("SELECT 1 FROM ATIVCSA A WHERE ") + key.condition(QStringLiteral("A")),

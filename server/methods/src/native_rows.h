@@ -10,7 +10,8 @@
 namespace csa::methods {
 
 // How much a selection may yield, which decides how PostgreSQL's rows are fetched: a few (a CSA's, a
-// client's) one at a time in one round trip, or a list of any length in batches through a cursor.
+// client's) one at a time in one round trip, or a list of any length in batches through a cursor (and
+// selectPacket waits for a LongReadTurn first).
 enum class RowVolume { Few, Many };
 
 // The rows of one SELECT, read forward-only from the client library of the connection's own database

@@ -2,8 +2,10 @@
 
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/sql_query.h"
+#include "long_read_turn.h"
 
 #include <QSqlError>
+#include <optional>
 
 namespace csa::methods {
 
@@ -65,6 +67,9 @@ DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList
 
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
                         const QVariantList& values, const QList<Composer>& composers, RowVolume volume) {
+    std::optional<LongReadTurn> turn;
+    if (volume == RowVolume::Many)
+        turn.emplace();
     const std::unique_ptr<NativeRows> rows = NativeRows::open(db, sql, values, volume);
     return resultOf(packetFromRows(*rows, fields, composers));
 }

@@ -3,9 +3,9 @@
 #include "csa/methods/methods.h"
 #include "csa/methods/server_connection.h"
 #include "csa/net/call.h"
-#include "csa/serverdb/transaction.h"
 #include "method_args.h"
 #include "servpres_writer.h"
+#include "write_transaction.h"
 
 namespace csa::methods {
 
@@ -27,7 +27,7 @@ QCborValue SetServPres(CallContext& ctx, QCborArray& args) {
             : QList<ChangedRow>();
 
     const ServerConnection& connection = ctx.state<ServerConnection>();
-    serverdb::Transaction transaction(connection.db());
+    WriteTransaction transaction(connection.db());
     OperatorRights rights(connection.db(), ctx.operatorCode);
     ServPresWriter writer(connection.db(), rights, connection.now());
     for (const ChangedRow& row : serviceRows)

@@ -3,6 +3,10 @@
 #include "csa/serverdb/transaction.h"
 #include "method_fixture.h"
 
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+
 using namespace methodstest;
 
 namespace {
@@ -38,6 +42,12 @@ QCborArray firstOfDecember() {
     return {dateArg(2026, 12, 1), dateArg(2026, 12, 1), QString(), QString(), QString(), QString()};
 }
 
+// More clients than the server lets long reads run at once (one per processor), within the connections
+// of the test cluster.
+int clientsBeyondTurns() {
+    return std::min(QThread::idealThreadCount() + 4, 30);
+}
+
 } // namespace
 
 class TestLongLists : public QObject {
@@ -67,6 +77,33 @@ private Q_SLOTS:
                                                             dateArg(2026, 12, 1), dateArg(2026, 12, 1)});
         QVERIFY_OK(report);
         QCOMPARE(Table(report.result).size(), qsizetype(kLongList));
+    }
+
+    // More lists at once than there are turns for them: each waits for one, and every list arrives whole.
+    void moreListsThanTurns_data() { addBackendRows(); }
+    void moreListsThanTurns() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        insertLongList(server.db());
+        std::atomic<int> whole{0};
+        QList<QThread*> threads;
+        for (int i = 0; i < clientsBeyondTurns(); ++i) {
+            threads.append(QThread::create([&server, &whole] {
+                const auto client = server.client(kPlain);
+                for (int round = 0; round < 2; ++round) {
+                    const csa::CallReply reply =
+                        client->call(QStringLiteral("GetServPres"), firstOfDecember());
+                    if (reply.ok && Table(reply.result).size() == kLongList)
+                        ++whole;
+                }
+            }));
+            threads.last()->start();
+        }
+        for (QThread* thread : threads) {
+            thread->wait();
+            delete thread;
+        }
+        QCOMPARE(whole.load(), 2 * clientsBeyondTurns());
     }
 
     // After a long list the connection holds no transaction: the next write goes through and stays.
