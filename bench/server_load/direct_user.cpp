@@ -88,7 +88,12 @@ void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
     timedCall(CallKind::Activities, window, tally,
               [&] { m_db->run(direct::activitiesSelect(), chosen.key); });
     bool written = false;
-    timedCall(CallKind::Post, window, tally, [&] { written = writeVerdict(chosen); });
+    try {
+        timedCall(CallKind::Post, window, tally, [&] { written = writeVerdict(chosen); });
+    } catch (const csa::Error& error) { // the write refused (SQLite's busy time-out): the user goes on
+        tally.addError(error.message());
+        return;
+    }
     if (!written)
         ++tally.conflicts;
 }
