@@ -1,5 +1,6 @@
 #include "csa/service/serve.h"
 
+#include "allocator_settings.h"
 #include "call_log.h"
 #include "csa/data/errors.h"
 #include "csa/serverdb/connection.h"
@@ -32,6 +33,7 @@ void checkSchema(const serverdb::DatabaseSettings& database) {
 } // namespace
 
 int serve(const ServiceSettings& settings) {
+    setAllocatorForLists();
     checkSchema(settings.database);
     ModuleServer server(settings);
     const StopSignals stopSignals;
