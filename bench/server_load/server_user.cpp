@@ -59,17 +59,13 @@ void ServerUser::cycle(const LoadWindow& window, LoadTally& tally) {
 }
 
 int ServerUser::chooseRow() {
-    const int count = m_list.recordCount();
-    if (count == 0)
-        return -1;
     const int auditorColumn = m_list.fieldIndex(QStringLiteral("CDOPERAUDITCSA"));
-    const int start = int(m_choices.below(count));
-    for (int step = 0; step < count; ++step) {
-        const int row = (start + step) % count;
+    QList<int> candidates;
+    for (int row = 0; row < m_list.recordCount(); ++row) {
         if (m_choices.mayAudit(m_list.valueAt(row, auditorColumn).toString()))
-            return row;
+            candidates.append(row);
     }
-    return -1;
+    return candidates.isEmpty() ? -1 : candidates[m_choices.below(candidates.size())];
 }
 
 void ServerUser::post(const ListedKey& key, const LoadWindow& window, LoadTally& tally) {
