@@ -70,7 +70,7 @@ void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
     ListedCsa chosen;
     qint64 candidates = 0;
     qint64 rows = 0;
-    timedCall(CallKind::List, window, tally, [&] {
+    const bool measured = timedCall(CallKind::List, window, tally, [&] {
         rows = m_db->run(select.sql.toUtf8(), texts(select.texts()), [&](const DirectRow& row) {
             if (!m_choices.mayAudit(QString::fromUtf8(row.text(auditorColumn))))
                 return;
@@ -78,7 +78,7 @@ void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
                 chosen = {valuesAt(row, keyColumns), valuesAt(row, auditColumns)};
         });
     });
-    if (window.inside(window.nowNs()))
+    if (measured)
         tally.listedRows += rows;
     if (candidates == 0)
         return;

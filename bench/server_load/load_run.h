@@ -39,12 +39,14 @@ using UserFactory = std::function<std::unique_ptr<AuditUser>(int index)>;
 // window ends, and adds up their tallies.
 LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window);
 
-// Runs one call and keeps its latency when it ended inside the window.
+// Runs one call and keeps its latency when it ended inside the window; returns whether it did.
 template <typename Work>
-void timedCall(CallKind kind, const LoadWindow& window, LoadTally& tally, Work&& work) {
+bool timedCall(CallKind kind, const LoadWindow& window, LoadTally& tally, Work&& work) {
     const qint64 begin = window.nowNs();
     work();
     const qint64 end = window.nowNs();
-    if (window.inside(end))
-        tally.latencyMs[std::size_t(kind)].append(double(end - begin) / 1e6);
+    if (!window.inside(end))
+        return false;
+    tally.latencyMs[std::size_t(kind)].append(double(end - begin) / 1e6);
+    return true;
 }

@@ -23,7 +23,7 @@ struct Acknowledged {
 struct LoadTally {
     std::array<QList<double>, kCallKinds> latencyMs;
     qint64 cycles = 0;
-    qint64 listedRows = 0;
+    qint64 listedRows = 0; // of the lists whose latency is kept
     qint64 conflicts = 0;
     qint64 errors = 0;
     QString firstError;

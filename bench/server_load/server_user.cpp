@@ -24,14 +24,14 @@ ServerUser::ServerUser(const ServerTarget& target, int index)
 void ServerUser::cycle(const LoadWindow& window, LoadTally& tally) {
     const QDate first = m_choices.firstDay();
     QByteArray packet;
-    timedCall(CallKind::List, window, tally, [&] {
+    const bool measured = timedCall(CallKind::List, window, tally, [&] {
         packet = m_client
                      .call(QStringLiteral("GetServPres"), {day(first), day(AuditChoices::lastDay(first)),
                                                            QString(), QString(), QString(), QString()})
                      .result.toByteArray();
     });
     m_list.loadPacket(csa::DataPacket(packet));
-    if (window.inside(window.nowNs()))
+    if (measured)
         tally.listedRows += m_list.recordCount();
     const int row = chooseRow();
     if (row < 0)
