@@ -43,7 +43,6 @@ UpdateCheck checkUpdates(const StoredAudits& before, const StoredAudits& after,
     QHash<QString, QList<Acknowledged>> byCsa;
     for (const Acknowledged& posted : acknowledged)
         byCsa[posted.csa].append(posted);
-    check.csas = byCsa.size();
     const auto problem = [&check](qint64& count, const QString& text) {
         ++count;
         if (check.firstProblem.isEmpty())

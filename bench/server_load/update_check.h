@@ -21,7 +21,6 @@ StoredAudits readStoredAudits(const csa::serverdb::DatabaseSettings& database); 
 // and observation of the last one posted, by the auditor.
 struct UpdateCheck {
     qint64 acknowledged = 0;
-    qint64 csas = 0;  // CSAs with an acknowledged verdict
     qint64 lost = 0;  // CSAs missing an acknowledged write or holding another verdict than the last
     qint64 extra = 0; // CSAs written more often than acknowledged
     QString firstProblem;
