@@ -14,6 +14,8 @@ const QString kId = QStringLiteral("id");
 const QString kModule = QStringLiteral("module");
 const QString kMethod = QStringLiteral("method");
 const QString kArgs = QStringLiteral("args");
+const QString kParts = QStringLiteral("parts");
+const QString kPart = QStringLiteral("part");
 const QString kOk = QStringLiteral("ok");
 const QString kResult = QStringLiteral("result");
 const QString kRefs = QStringLiteral("refs");
@@ -67,7 +69,7 @@ bool isResultValue(const QCborValue& result) {
 QByteArray requestFrame(const CallRequest& request, qsizetype maxFrameBytes) {
     return encodeFrame(
         [&request](QCborStreamWriter& writer) {
-            writer.startMap(4);
+            writer.startMap(request.inParts ? 5 : 4);
             writer.append(kId);
             writer.append(request.id);
             writer.append(kModule);
@@ -76,6 +78,10 @@ QByteArray requestFrame(const CallRequest& request, qsizetype maxFrameBytes) {
             writer.append(request.method);
             writer.append(kArgs);
             QCborValue(request.args).toCbor(writer);
+            if (request.inParts) {
+                writer.append(kParts);
+                writer.append(true);
+            }
             writer.endMap();
         },
         maxFrameBytes);
@@ -88,7 +94,36 @@ CallRequest decodeRequest(const QCborValue& item) {
     request.module = textOf(map, kModule);
     request.method = textOf(map, kMethod);
     request.args = arrayOf(map, kArgs);
+    const QCborValue parts = map.value(kParts);
+    if (!parts.isUndefined() && !parts.isBool())
+        throw badMessage(QStringLiteral("campo \"parts\" inválido"));
+    request.inParts = parts.toBool();
     return request;
+}
+
+QByteArray partFrame(qint64 id, const QByteArray& part, qsizetype maxFrameBytes) {
+    return encodeFrame(
+        [id, &part](QCborStreamWriter& writer) {
+            writer.startMap(2);
+            writer.append(kId);
+            writer.append(id);
+            writer.append(kPart);
+            writer.append(part);
+            writer.endMap();
+        },
+        maxFrameBytes);
+}
+
+std::optional<ResultPart> decodePart(const QCborValue& item) {
+    if (!item.isMap())
+        return std::nullopt;
+    const QCborMap map = item.toMap();
+    const QCborValue part = map.value(kPart);
+    if (part.isUndefined())
+        return std::nullopt;
+    if (!part.isByteArray())
+        throw badMessage(QStringLiteral("parte de resultado que não é um pacote"));
+    return ResultPart{idOf(map), part.toByteArray()};
 }
 
 QByteArray replyFrame(const CallReply& reply, qsizetype maxFrameBytes) {

@@ -56,11 +56,13 @@ CallDispatcher::CallDispatcher(const MethodTable& methods, Authenticator& authen
     , m_peerAddress(std::move(peerAddress))
     , m_logger(std::move(logger)) {}
 
-CallReply CallDispatcher::dispatch(const CallRequest& request) {
+CallReply CallDispatcher::dispatch(const CallRequest& request, const PartSender& sendPart) {
     QElapsedTimer timer;
     timer.start();
     const QString operatorBefore = m_operatorCode;
     CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, m_connection};
+    if (request.inParts)
+        ctx.sendPart = sendPart;
     QCborArray args = request.args;
     CallReply reply;
     reply.id = request.id;

@@ -12,6 +12,9 @@ namespace csa {
 namespace {
 
 constexpr qint64 kReadChunkBytes = 256 * 1024;
+// Parts of a long result queued for the client at most; beyond it the handler waits for the client.
+constexpr qint64 kQueuedPartBytes = 4 * 1024 * 1024;
+constexpr int kPartWriteTimeoutMs = 60000;
 
 void endThisThread() {
     QThread::currentThread()->quit();
@@ -133,7 +136,8 @@ void ClientConnection::serve(const QCborValue& item) {
         closeAfterReply();
         return;
     }
-    send(m_dispatcher->dispatch(request));
+    send(m_dispatcher->dispatch(request,
+                                [this, id = request.id](const QByteArray& part) { sendPart(id, part); }));
     if (m_dispatcher->shouldClose())
         closeAfterReply();
     m_reader.setMaxFrameBytes(m_dispatcher->isSignedOn() ? m_config.options.maxFrameBytes
@@ -153,6 +157,17 @@ void ClientConnection::send(const CallReply& reply) {
                   error.code())));
     }
     m_socket->write(frame);
+}
+
+void ClientConnection::sendPart(qint64 id, const QByteArray& part) {
+    m_socket->write(partFrame(id, part, m_config.options.maxFrameBytes));
+    m_socket->flush(); // the event loop does not run until the handler returns
+    while (m_socket->bytesToWrite() > kQueuedPartBytes) {
+        if (!m_socket->waitForBytesWritten(kPartWriteTimeoutMs))
+            throw Error(QStringLiteral("O cliente %1 não recebe o resultado (%2).")
+                            .arg(m_peer, m_socket->errorString()),
+                        QString::fromLatin1(kInternalError));
+    }
 }
 
 void ClientConnection::closeAfterReply() {

@@ -25,6 +25,7 @@ private:
     void readFrames();
     void serve(const QCborValue& item);
     void send(const CallReply& reply);
+    void sendPart(qint64 id, const QByteArray& part); // waits while too much is queued; throws when stuck
     void closeAfterReply();
     void drop(const QString& reason);
 

@@ -93,7 +93,7 @@ std::optional<QCborValue> TcpTransport::Impl::nextItem() {
 }
 
 CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
-    const QDeadlineTimer deadline(settings.timeoutMs);
+    QDeadlineTimer deadline(settings.timeoutMs);
     socket->write(requestFrame(request, settings.maxFrameBytes));
     while (socket->bytesToWrite() > 0) {
         if (!socket->waitForBytesWritten(remainingMs(deadline)))
@@ -101,6 +101,14 @@ CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
     }
     for (;;) {
         if (const std::optional<QCborValue> item = nextItem()) {
+            if (std::optional<ResultPart> part = decodePart(*item)) {
+                if (part->id != request.id || !request.onPart)
+                    throw Error(QStringLiteral("Parte de resultado inesperada do servidor %1.").arg(peer),
+                                QString::fromLatin1(kBadMessage));
+                request.onPart(std::move(part->packet));
+                deadline.setRemainingTime(settings.timeoutMs); // the time-out counts from the last part
+                continue;
+            }
             CallReply reply = decodeReply(*item);
             if (reply.id != request.id)
                 throw Error(QStringLiteral("Resposta fora de ordem do servidor %1.").arg(peer),

@@ -82,7 +82,7 @@ bool TNetConnection::isConnected() const {
     return d->transport && d->transport->isOpen();
 }
 
-CallReply TNetConnection::call(const QString& method, QCborArray& args) {
+CallReply TNetConnection::call(const QString& method, QCborArray& args, PartSink onPart) {
     if (!isConnected())
         open();
     CallRequest request;
@@ -90,6 +90,8 @@ CallReply TNetConnection::call(const QString& method, QCborArray& args) {
     request.module = d->serverName;
     request.method = method;
     request.args = args;
+    request.inParts = bool(onPart);
+    request.onPart = std::move(onPart);
     CallReply reply;
     try {
         reply = d->transport->call(request);

@@ -50,28 +50,37 @@ void writeText(PacketWriter& writer, const QString& text) {
         writer.addString(text);
 }
 
-DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers) {
-    PacketWriter writer(fields);
+DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers,
+                          const PartSender& sendPart) {
+    std::optional<PacketWriter> writer(std::in_place, fields);
+    int rowsInPart = 0;
     while (rows.next()) {
-        writer.beginRow();
+        if (sendPart && rowsInPart == kRowsPerPart) {
+            sendPart(writer->finish().bytes());
+            writer.emplace(fields);
+            rowsInPart = 0;
+        }
+        writer->beginRow();
         for (int column = 0; column < fields.size(); ++column) {
             if (column < composers.size() && composers[column])
-                writeText(writer, composers[column](rows));
+                writeText(*writer, composers[column](rows));
             else
-                writeColumn(writer, fields[column].type, rows, column);
+                writeColumn(*writer, fields[column].type, rows, column);
         }
-        writer.endRow();
+        writer->endRow();
+        ++rowsInPart;
     }
-    return writer.finish();
+    return writer->finish();
 }
 
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
-                        const QVariantList& values, const QList<Composer>& composers, RowVolume volume) {
+                        const QVariantList& values, const QList<Composer>& composers, RowVolume volume,
+                        const PartSender& sendPart) {
     std::optional<LongReadTurn> turn;
     if (volume == RowVolume::Many)
         turn.emplace();
     const std::unique_ptr<NativeRows> rows = NativeRows::open(db, sql, values, volume);
-    return resultOf(packetFromRows(*rows, fields, composers));
+    return resultOf(packetFromRows(*rows, fields, composers, sendPart));
 }
 
 int fieldIndex(const FieldDefs& fields, const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csa/data/packet.h"
+#include "csa/net/call_context.h"
 #include "native_rows.h"
 
 #include <QCborValue>
@@ -23,16 +24,22 @@ void writeText(PacketWriter& writer, const QString& text);
 // A text field that the server composes from the columns of the current row.
 using Composer = std::function<QString(const NativeRows& row)>;
 
+// Rows per part of a long result sent in parts.
+inline constexpr int kRowsPerPart = 2000;
+
 // Streams the rows of a selection whose column i holds field i into a data packet, without keeping
 // rows. Where `composers` has a function for a field, that field is written from it instead (its column
 // is not read); the selection may carry further columns after the fields for the composers to read.
-DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers = {});
+// With `sendPart`, every kRowsPerPart rows go out as a packet of their own and the packet returned holds
+// the rest (at least one row unless there are none).
+DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers = {},
+                          const PartSender& sendPart = {});
 
 // The data packet of a selection whose columns are the fields, in order (then those the composers read),
 // as a call's result.
 QCborValue selectPacket(const QSqlDatabase& db, const FieldDefs& fields, const QString& sql,
                         const QVariantList& values = {}, const QList<Composer>& composers = {},
-                        RowVolume volume = RowVolume::Few);
+                        RowVolume volume = RowVolume::Few, const PartSender& sendPart = {});
 
 // The position of a field in a layout; throws csa::Error when the layout lacks it.
 int fieldIndex(const FieldDefs& fields, const char* name);

@@ -52,7 +52,7 @@ QCborValue reportPacket(CallContext& ctx, QCborArray& args, const FieldDefs& fie
     return selectPacket(ctx.state<ServerConnection>().db(), fields,
                         selectList(fields, columns.fields, columns.extra) + serviceJoins() + joins +
                             filter.whereClause() + order,
-                        filter.values(), composers, RowVolume::Many);
+                        filter.values(), composers, RowVolume::Many, ctx.sendPart);
 }
 
 } // namespace

@@ -115,7 +115,7 @@ QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsServPres(),
                         selectList(layouts::cdsServPres(), list.expressions) + serviceJoins() +
                             filter.whereClause() + serviceOrder(),
-                        filter.values(), list.composers, RowVolume::Many);
+                        filter.values(), list.composers, RowVolume::Many, ctx.sendPart);
 }
 
 } // namespace csa::methods

@@ -195,12 +195,49 @@ private Q_SLOTS:
             << with(reply, "result", QCborArray{QStringLiteral("x")}) << without(request, "module");
         QTest::newRow("refusal without error / args missing")
             << with(with(reply, "ok", false).toMap(), "error", nullptr) << without(request, "args");
+        QTest::newRow("part not a packet / parts not a flag")
+            << with(reply, "part", QStringLiteral("rows")) << with(request, "parts", 1);
     }
     void malformedMessagesRefused() {
         QFETCH(QCborValue, reply);
         QFETCH(QCborValue, request);
-        QVERIFY_THROWS_EXCEPTION(csa::Error, csa::decodeReply(reply));
+        QVERIFY_THROWS_EXCEPTION(csa::Error, {
+            if (!csa::decodePart(reply))
+                csa::decodeReply(reply);
+        });
         QVERIFY_THROWS_EXCEPTION(csa::Error, csa::decodeRequest(request));
+    }
+
+    void requestForPartsTravelsAsAFlag_data() {
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("in parts") << true;
+        QTest::newRow("whole") << false;
+    }
+    void requestForPartsTravelsAsAFlag() {
+        QFETCH(bool, inParts);
+        csa::CallRequest request;
+        request.id = 3;
+        request.module = QStringLiteral("M");
+        request.method = QStringLiteral("GetServPres");
+        request.inParts = inParts;
+        request.onPart = [](QByteArray) {};
+        csa::FrameReader reader;
+        reader.append(csa::requestFrame(request));
+        const QCborValue item = reader.next().value();
+        QCOMPARE(item.toMap().contains(QStringLiteral("parts")), inParts);
+        QCOMPARE(csa::decodeRequest(item).inParts, inParts);
+    }
+
+    void partsAreTellableFromReplies() {
+        csa::FrameReader reader;
+        const QByteArray rows(300000, 'p');
+        reader.append(csa::partFrame(9, rows));
+        const std::optional<csa::ResultPart> part = csa::decodePart(reader.next().value());
+        QVERIFY(part);
+        QCOMPARE(part->id, 9);
+        QCOMPARE(part->packet, rows);
+        QVERIFY(!csa::decodePart(QCborValue(validReply())));
+        QVERIFY(!csa::decodePart(QCborValue(QStringLiteral("not a map"))));
     }
 };
 

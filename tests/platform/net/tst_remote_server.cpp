@@ -424,6 +424,84 @@ private Q_SLOTS:
         QVERIFY(net.call(QStringLiteral("Echo"), args).ok); // on the same or a fresh connection
     }
 
+    // A handler that sends `parts` packets ahead of its reply, `pauseMs` apart, then fails or returns the
+    // last one.
+    static csa::Handler partsHandler(int parts, int pauseMs = 0, bool failAfterParts = false) {
+        return [=](csa::CallContext& ctx, QCborArray&) {
+            if (!ctx.sendPart)
+                return QCborValue(QByteArray("whole"));
+            for (int i = 0; i < parts; ++i) {
+                QThread::msleep(ulong(pauseMs));
+                ctx.sendPart(QByteArray(100000, char('a' + i)));
+            }
+            if (failAfterParts)
+                throw csa::Error(QStringLiteral("Falha no meio da lista."), QStringLiteral("db_error"));
+            return QCborValue(QByteArray("last"));
+        };
+    }
+
+    void longResultArrivesInParts() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), partsHandler(3));
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray none;
+        QByteArrayList parts;
+        const CallReply reply = net.call(QStringLiteral("List"), none,
+                                         [&parts](QByteArray part) { parts.append(std::move(part)); });
+        QVERIFY(reply.ok);
+        QCOMPARE(reply.result.toByteArray(), QByteArray("last"));
+        QCOMPARE(parts,
+                 (QByteArrayList{QByteArray(100000, 'a'), QByteArray(100000, 'b'), QByteArray(100000, 'c')}));
+
+        QCOMPARE(net.call(QStringLiteral("List"), none).result.toByteArray(), QByteArray("whole"));
+    }
+
+    void timeOutCountsFromTheLastPart() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), partsHandler(4, 150));
+        loop.startSignedOn();
+        TNetConnection net;
+        net.setTimeoutMs(400); // the whole call takes longer, no gap does
+        QCborArray none;
+        int parts = 0;
+        QVERIFY(net.call(QStringLiteral("List"), none, [&parts](QByteArray) { ++parts; }).ok);
+        QCOMPARE(parts, 4);
+    }
+
+    void failureAfterPartsReachesTheCaller() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), partsHandler(2, 0, true));
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray none;
+        int parts = 0;
+        const CallReply reply = net.call(QStringLiteral("List"), none, [&parts](QByteArray) { ++parts; });
+        QVERIFY(!reply.ok);
+        QCOMPARE(reply.errorMessage, QStringLiteral("Falha no meio da lista."));
+        QCOMPARE(parts, 2);
+        QCborArray args{1, QString(), nullptr};
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+    }
+
+    void partRefusedByTheCallerClosesTheConnection() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), partsHandler(3));
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray none;
+        const QString message = errorMessageOf([&] {
+            net.call(QStringLiteral("List"), none,
+                     [](QByteArray) { throw csa::Error(QStringLiteral("Pacote recusado.")); });
+        });
+        QCOMPARE(message, QStringLiteral("Pacote recusado."));
+        QVERIFY(!net.isConnected()); // the rest of that reply is not read as the next call's
+        QCborArray args{1, QString(), nullptr};
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+    }
+
     void callTimeOutClosesTheConnection() {
         LoopbackServer loop;
         QSemaphore release;

@@ -299,12 +299,14 @@ csa::CallReply ModuleClient::resume(const QByteArray& token) {
     return call(QString::fromLatin1(csa::kResumeMethod), {token});
 }
 
-csa::CallReply ModuleClient::call(const QString& method, const QCborArray& args) {
+csa::CallReply ModuleClient::call(const QString& method, const QCborArray& args, csa::PartSink onPart) {
     csa::CallRequest request;
     request.id = ++m_lastId;
     request.module = QString::fromLatin1(csa::service::kModuleName);
     request.method = method;
     request.args = args;
+    request.inParts = bool(onPart);
+    request.onPart = std::move(onPart);
     return m_transport->call(request);
 }
 

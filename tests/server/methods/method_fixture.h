@@ -43,7 +43,8 @@ public:
 
     csa::CallReply signOn(const QString& operatorCode, const QString& password);
     csa::CallReply resume(const QByteArray& token);
-    csa::CallReply call(const QString& method, const QCborArray& args);
+    // With `onPart`, a long packet result may come in parts (see csa::TNetConnection::call).
+    csa::CallReply call(const QString& method, const QCborArray& args, csa::PartSink onPart = {});
     const QByteArray& token() const { return m_token; }
 
 private:

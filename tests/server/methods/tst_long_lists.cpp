@@ -79,6 +79,43 @@ private Q_SLOTS:
         QCOMPARE(Table(report.result).size(), qsizetype(kLongList));
     }
 
+    // Asked for parts, a long list comes as several packets, the reply's the last, together the whole
+    // list in order; an empty list and a refusal come as before.
+    void listInParts_data() { addBackendRows(); }
+    void listInParts() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        insertLongList(server.db());
+        const auto client = server.client(kPlain);
+        QList<Table> parts;
+        const auto collect = [&parts](QByteArray part) {
+            parts.append(Table(csa::DataPacket(std::move(part))));
+        };
+        const csa::CallReply reply = client->call(QStringLiteral("GetServPres"), firstOfDecember(), collect);
+        QVERIFY_OK(reply);
+        parts.append(Table(reply.result));
+        QVERIFY(parts.size() > 1);
+        QStringList numbers;
+        for (const Table& part : parts) {
+            QVERIFY(part.size() > 0);
+            QCOMPARE(part.fields(), parts.first().fields());
+            numbers += part.column(QStringLiteral("NRSERVPREST"));
+        }
+        QCOMPARE(numbers.size(), kLongList);
+        for (int i = 0; i < kLongList; ++i)
+            QCOMPARE(numbers[i], number(i + 1));
+
+        parts.clear();
+        const QCborArray nothing{dateArg(2026, 1, 1), dateArg(2026, 1, 1), QString(),
+                                 QString(),           QString(),           QString()};
+        const csa::CallReply empty = client->call(QStringLiteral("GetServPres"), nothing, collect);
+        QVERIFY_OK(empty);
+        QCOMPARE(Table(empty.result).size(), 0);
+        QVERIFY(parts.isEmpty());
+        QVERIFY_REFUSED(client->call(QStringLiteral("GetServPres"), {QString()}, collect), csa::kBadArgument);
+        QVERIFY(parts.isEmpty());
+    }
+
     // More lists at once than there are turns for them: each waits for one, and every list arrives whole.
     void moreListsThanTurns_data() { addBackendRows(); }
     void moreListsThanTurns() {

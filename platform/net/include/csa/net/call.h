@@ -4,8 +4,13 @@
 #include <QCborValue>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace csa {
+
+// Takes one part of a long result as it arrives ahead of the reply: a complete data packet holding the
+// next rows of the result.
+using PartSink = std::function<void(QByteArray part)>;
 
 // One remote call and its reply, as they travel in a frame (see docs/protocol.md).
 // Argument values: text, integer, double, boolean, null, byte strings, and date-times as the tagged
@@ -15,6 +20,8 @@ struct CallRequest {
     QString module; // remote data module, "KOV01500.rdmContServAss"
     QString method;
     QCborArray args;
+    bool inParts = false; // the caller takes a long packet result in parts ("parts": true)
+    PartSink onPart;      // client side only, never sent: where the parts go while the call runs
 };
 
 struct CallReply {

@@ -3,6 +3,8 @@
 #include "csa/net/call.h"
 #include "csa/net/frame.h"
 
+#include <optional>
+
 namespace csa {
 
 // Error code of csa::Error for a well-formed CBOR item that is not a request or a reply.
@@ -17,6 +19,16 @@ CallRequest decodeRequest(const QCborValue& item);
 // A value that may stand in a reply's "result": a packet (bytes), an array of packets, null, or the
 // text that the sign-on protocol returns.
 bool isResultValue(const QCborValue& result);
+
+// A part of a long result, sent ahead of the reply of the call it belongs to: {id, part: bytes}.
+struct ResultPart {
+    qint64 id = 0;
+    QByteArray packet;
+};
+QByteArray partFrame(qint64 id, const QByteArray& part, qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
+// The part an item carries; nullopt for an item that is not a part (a reply). Throws csa::Error
+// (kBadMessage) for a part that is not a packet or has no id.
+std::optional<ResultPart> decodePart(const QCborValue& item);
 
 QByteArray replyFrame(const CallReply& reply, qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
 CallReply decodeReply(const QCborValue& item);

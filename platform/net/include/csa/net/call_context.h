@@ -16,6 +16,9 @@ public:
     virtual ~ConnectionState() = default;
 };
 
+// Sends a complete data packet of the next rows of a long result ahead of the call's reply.
+using PartSender = std::function<void(const QByteArray& part)>;
+
 // What a method handler knows about the call it serves.
 struct CallContext {
     QString operatorCode; // the signed-on operator; empty before a sign-on
@@ -23,6 +26,9 @@ struct CallContext {
     QString method;
     QString peerAddress;
     ConnectionState* connection = nullptr;
+    // Set when the client takes a long result in parts; the reply then carries the last part. Throws
+    // csa::Error when the client does not take them.
+    PartSender sendPart;
 
     // The connection's state as the server's own type; throws csa::Error when there is none of that type.
     template <class State> State& state() const {

@@ -48,7 +48,9 @@ public:
     CallDispatcher(const MethodTable& methods, Authenticator& authenticator, DispatchSettings settings,
                    ConnectionState* connection, QString peerAddress, CallLogger logger = {});
 
-    CallReply dispatch(const CallRequest& request);
+    // `sendPart` writes a part of a long result ahead of the reply; handlers get it only when the request
+    // asked for parts.
+    CallReply dispatch(const CallRequest& request, const PartSender& sendPart = {});
 
     bool isSignedOn() const { return !m_token.isEmpty(); }
     const QString& operatorCode() const { return m_operatorCode; }

@@ -30,8 +30,10 @@ public:
     bool isConnected() const;
 
     // Calls a method by name. The reply is returned as it came (ok false is not thrown); `args` receives
-    // the values of the arguments after the call. Transport failures throw csa::Error.
-    CallReply call(const QString& method, QCborArray& args);
+    // the values of the arguments after the call. Transport failures throw csa::Error. With `onPart`, a
+    // server may send a long packet result in parts: each but the last goes to `onPart` as it arrives,
+    // the reply's result is the last.
+    CallReply call(const QString& method, QCborArray& args, PartSink onPart = {});
 
 private:
     struct Impl;
