@@ -89,6 +89,7 @@ public:
     Field operator[](const QString& name) { return field(name); }
 
     // Loading: replace all rows, open, stand on the first row, then fire after-open and after-scroll.
+    // A list that arrives in several packets loads through a PacketLoader.
     void loadPacket(const DataPacket& packet);
     void close();                // drops rows and changes; state becomes inactive
     DataPacket toPacket() const; // the visible rows as a data packet
@@ -169,6 +170,7 @@ Q_SIGNALS:
 
 private:
     friend class Field;
+    friend class PacketLoader;
     friend struct RecordSetImpl;
     std::unique_ptr<RecordSetImpl> d;
 };

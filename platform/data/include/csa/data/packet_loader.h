@@ -1,0 +1,34 @@
+#pragma once
+
+#include "csa/data/packet.h"
+
+#include <memory>
+
+namespace csa {
+
+class RecordSet;
+
+// Loads rows that arrive as several data packets with the same fields (the parts of one list), as
+// RecordSet::loadPacket loads one. Each part is decoded as it is added and may be dropped right after;
+// nothing in the set changes until finish(). A loader destroyed unfinished leaves the set as it was.
+class PacketLoader {
+public:
+    explicit PacketLoader(RecordSet& target);
+    ~PacketLoader();
+    PacketLoader(const PacketLoader&) = delete;
+    PacketLoader& operator=(const PacketLoader&) = delete;
+
+    // Decodes the part's rows. Throws csa::Error for a malformed part or one whose fields differ from
+    // the first part's; the list is then incomplete, so the loader refuses further parts and finish().
+    void add(const DataPacket& part);
+    // Replaces the set's rows with every added row, as loadPacket does (layout, filter, browse state,
+    // first row, after-open, after-scroll). Throws when no part was added or one failed; once finished
+    // the loader takes no more parts.
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace csa

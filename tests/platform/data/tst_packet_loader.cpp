@@ -1,0 +1,340 @@
+#include "csa/data/datetime.h"
+#include "csa/data/errors.h"
+#include "csa/data/packet_loader.h"
+#include "csa/data/recordset.h"
+
+#include <QTest>
+#include <optional>
+
+using csa::DataPacket;
+using csa::FieldDefs;
+using csa::PacketLoader;
+using csa::RecordSet;
+using State = csa::RecordSet::State;
+
+namespace {
+
+const FieldDefs& layout() {
+    static const FieldDefs fields{
+        csa::stringField("CDEMPRESA", 2), csa::stringField("CDFUNC", 10),
+        csa::stringField("NMFUNC", 10),   csa::dateTimeField("DTSERVPREST"),
+        csa::floatField("VRPERC"),        csa::integerField("QTD"),
+        csa::blobField("FOTO"),
+    };
+    return fields;
+}
+
+QDateTime day(int d) {
+    return csa::wallClock(QDate(2024, 3, d), QTime(8, 30));
+}
+
+QList<QVariantList> rows() {
+    return {
+        {QString("01"), QString("0000000001"), QString("JOÃO SILVA"), day(5), 45.5, qint64(1),
+         QByteArray("\x01")},
+        {QString("01"), QString("0000000002"), QString("MARIA"), day(6), 10.0, qint64(2), QVariant()},
+        {QString("02"), QString("0000000001"), QString("ÁLVARO"), QVariant(), QVariant(), qint64(3),
+         QByteArray("")},
+        {QString("02"), QString("0000000003"), QString("ZÉ"), day(7), -0.25, QVariant(),
+         QByteArray("\0\xff", 2)},
+        {QString("03"), QString("0000000004"), QString("ANA"), day(8), 0.0, qint64(-5), QVariant()},
+    };
+}
+
+// The rows cut into consecutive parts of the given sizes, each a complete packet.
+QList<DataPacket> partsOf(const FieldDefs& fields, const QList<QVariantList>& all, const QList<int>& sizes) {
+    QList<DataPacket> parts;
+    qsizetype start = 0;
+    for (int size : sizes) {
+        parts.append(DataPacket::fromRows(fields, all.mid(start, size)));
+        start += size;
+    }
+    Q_ASSERT(start == all.size());
+    return parts;
+}
+
+// Everything a loaded set shows: its fields, state and position, and its rows with and without the filter.
+struct Contents {
+    explicit Contents(RecordSet& set) {
+        fields = set.fields();
+        state = set.state();
+        recNo = set.recNo();
+        changes = set.changeCount();
+        if (!set.isActive())
+            return;
+        const bool filtered = set.isFiltered();
+        visible = set.toPacket().bytes();
+        set.setFiltered(!filtered);
+        other = set.toPacket().bytes();
+        set.setFiltered(filtered);
+        set.moveTo(recNo);
+    }
+    bool operator==(const Contents&) const = default;
+
+    FieldDefs fields;
+    State state = State::Inactive;
+    int recNo = -1;
+    int changes = 0;
+    QByteArray visible; // the rows navigation sees, encoded
+    QByteArray other;   // with the filter switched the other way
+};
+
+// A set loaded from one packet of every row, standing on its third row with one posted change; its
+// hooks and signals write into one log.
+struct Fixture {
+    Fixture() {
+        set.loadPacket(DataPacket::fromRows(layout(), rows()));
+        set.moveTo(2);
+        set.edit();
+        set["NMFUNC"].setAsString("OUTRO");
+        set.post();
+        const auto hook = [this](const char* name) { return [this, name](RecordSet&) { events << name; }; };
+        set.afterOpen = hook("afterOpen");
+        set.afterScroll = hook("afterScroll");
+        set.afterClose = hook("afterClose");
+        QObject::connect(&set, &RecordSet::rowsReset, [this] { events << "rowsReset"; });
+        QObject::connect(&set, &RecordSet::currentChanged, [this] { events << "currentChanged"; });
+        QObject::connect(&set, &RecordSet::stateChanged,
+                         [this](State state) { events << QString("state:%1").arg(int(state)); });
+    }
+
+    RecordSet set{"cdsServPres", layout()};
+    QStringList events;
+};
+
+DataPacket truncated(const DataPacket& packet) {
+    return DataPacket(packet.bytes().chopped(3));
+}
+
+} // namespace
+
+class TestPacketLoader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void partsLoadLikeOnePacket_data();
+    void partsLoadLikeOnePacket();
+    void refusedPartLeavesSetUntouched_data();
+    void refusedPartLeavesSetUntouched();
+    void refusedFinishLeavesSetUntouched_data();
+    void refusedFinishLeavesSetUntouched();
+    void unfinishedLoaderChangesNothing();
+    void hooksAndSignalsFireOnceOnFinish();
+    void finishedLoaderTakesNoMoreParts();
+};
+
+void TestPacketLoader::partsLoadLikeOnePacket_data() {
+    QTest::addColumn<FieldDefs>("declared");
+    QTest::addColumn<FieldDefs>("incoming");
+    QTest::addColumn<QList<QVariantList>>("all");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("filter");
+
+    // Other order, CDFUNC missing, an extra field, a name in other letter case.
+    const FieldDefs shuffled{csa::stringField("nmfunc", 10), csa::stringField("EXTRA", 5),
+                             csa::stringField("CDEMPRESA", 2), csa::integerField("QTD")};
+    QList<QVariantList> shuffledRows;
+    for (const QVariantList& row : rows())
+        shuffledRows.append({row[2], QString("x%1").arg(row[5].toLongLong()), row[0], row[5]});
+    // Text longer than the field's size, as a server might send it.
+    QList<QVariantList> longRows = rows();
+    longRows[1][2] = QString("MARIA DA CONCEIÇÃO");
+    longRows[3][0] = QString("0203");
+
+    QTest::newRow("three parts") << layout() << layout() << rows() << QList<int>{2, 1, 2} << QString();
+    QTest::newRow("one row each") << layout() << layout() << rows() << QList<int>{1, 1, 1, 1, 1} << QString();
+    QTest::newRow("one part") << layout() << layout() << rows() << QList<int>{5} << QString();
+    QTest::newRow("empty parts around rows")
+        << layout() << layout() << rows() << QList<int>{0, 3, 0, 0, 2, 0} << QString();
+    QTest::newRow("every part empty")
+        << layout() << layout() << QList<QVariantList>{} << QList<int>{0, 0} << QString();
+    QTest::newRow("extra and missing fields")
+        << layout() << shuffled << shuffledRows << QList<int>{1, 3, 1} << QString();
+    QTest::newRow("no declared fields")
+        << FieldDefs{} << shuffled << shuffledRows << QList<int>{2, 3} << QString();
+    QTest::newRow("longer than the field size")
+        << layout() << layout() << longRows << QList<int>{2, 3} << QString();
+    QTest::newRow("filter in force") << layout() << layout() << rows() << QList<int>{1, 2, 2}
+                                     << QString("CDEMPRESA = '02'");
+    QTest::newRow("filter on an extra field")
+        << FieldDefs{} << shuffled << shuffledRows << QList<int>{3, 0, 2} << QString("EXTRA = 'x3'");
+    QTest::newRow("filter passing no row")
+        << layout() << layout() << rows() << QList<int>{4, 1} << QString("NMFUNC = 'NINGUÉM'");
+}
+
+void TestPacketLoader::partsLoadLikeOnePacket() {
+    QFETCH(FieldDefs, declared);
+    QFETCH(FieldDefs, incoming);
+    QFETCH(QList<QVariantList>, all);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, filter);
+
+    const auto prepared = [&] {
+        auto set = std::make_unique<RecordSet>("cdsServPres", declared);
+        if (!filter.isEmpty()) {
+            set->setFilter(filter);
+            set->setFiltered(true);
+        }
+        return set;
+    };
+    const std::unique_ptr<RecordSet> whole = prepared();
+    whole->loadPacket(DataPacket::fromRows(incoming, all));
+
+    const std::unique_ptr<RecordSet> inParts = prepared();
+    QList<DataPacket> parts = partsOf(incoming, all, sizes);
+    PacketLoader loader(*inParts);
+    for (DataPacket& part : parts) {
+        loader.add(part);
+        part = {}; // the caller drops each part once added
+    }
+    loader.finish();
+
+    QCOMPARE(Contents(*inParts), Contents(*whole));
+    QCOMPARE(inParts->recNo(), inParts->isEmpty() ? -1 : 0);
+    QCOMPARE(inParts->state(), State::Browse);
+}
+
+void TestPacketLoader::refusedPartLeavesSetUntouched_data() {
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<DataPacket>("refused");
+
+    const auto withField = [](qsizetype index, const std::function<void(csa::FieldDef&)>& change) {
+        FieldDefs fields = layout();
+        change(fields[index]);
+        return DataPacket::fromRows(fields, rows());
+    };
+    FieldDefs fewer = layout();
+    fewer.removeLast();
+    QList<QVariantList> fewerRows = rows();
+    for (QVariantList& row : fewerRows)
+        row.removeLast();
+    FieldDefs more = layout();
+    more.append(csa::stringField("EXTRA", 3));
+    QList<QVariantList> moreRows = rows();
+    for (QVariantList& row : moreRows)
+        row.append(QString("x"));
+    const DataPacket good = DataPacket::fromRows(layout(), rows().mid(0, 2));
+    QByteArray wrongVersion = good.bytes();
+    QCOMPARE(wrongVersion.left(4), QByteArray("\xa3\x61v\x01")); // {"v": 1, ...
+    wrongVersion[3] = '\x02';
+
+    QTest::newRow("other name") << false << withField(1, [](csa::FieldDef& f) { f.name = "CDFUNCX"; });
+    QTest::newRow("name in other case") << false << withField(1, [](csa::FieldDef& f) { f.name = "cdfunc"; });
+    QTest::newRow("other size") << false << withField(2, [](csa::FieldDef& f) { f.size = 11; });
+    QTest::newRow("other label") << false << withField(2, [](csa::FieldDef& f) { f.label = "Nome"; });
+    QTest::newRow("fewer fields") << false << DataPacket::fromRows(fewer, fewerRows);
+    QTest::newRow("more fields") << false << DataPacket::fromRows(more, moreRows);
+    QTest::newRow("truncated second") << false << truncated(good);
+    QTest::newRow("other version") << false << DataPacket(wrongVersion);
+    QTest::newRow("empty bytes") << false << DataPacket();
+    QTest::newRow("not a packet") << false << DataPacket(QByteArray("\xa0", 1));
+    // A first part that clashes with the declared layout or is malformed.
+    QTest::newRow("declared type differs")
+        << true << withField(5, [](csa::FieldDef& f) { f.type = csa::FieldType::Float; });
+    QTest::newRow("truncated first") << true << truncated(good);
+}
+
+void TestPacketLoader::refusedPartLeavesSetUntouched() {
+    QFETCH(bool, first);
+    QFETCH(DataPacket, refused);
+    Fixture f;
+    const Contents before(f.set);
+    f.events.clear();
+    {
+        PacketLoader loader(f.set);
+        if (!first)
+            loader.add(DataPacket::fromRows(layout(), rows().mid(3)));
+        QVERIFY_THROWS_EXCEPTION(csa::Error, loader.add(refused));
+        // The list now lacks a part: neither more parts nor finishing may present it as loaded.
+        QVERIFY_THROWS_EXCEPTION(csa::Error, loader.add(DataPacket::fromRows(layout(), rows())));
+        QVERIFY_THROWS_EXCEPTION(csa::Error, loader.finish());
+    }
+    QVERIFY(f.events.isEmpty());
+    QCOMPARE(Contents(f.set), before);
+    QCOMPARE(f.set["NMFUNC"].asString(), QString("OUTRO"));
+}
+
+void TestPacketLoader::refusedFinishLeavesSetUntouched_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("withParts");
+    QTest::newRow("no part") << QString() << false;
+    QTest::newRow("filter field missing from the parts") << QString("IDCSAFATURADA = 'S'") << true;
+}
+
+void TestPacketLoader::refusedFinishLeavesSetUntouched() {
+    QFETCH(QString, filter);
+    QFETCH(bool, withParts);
+    RecordSet set("cdsAtivCSAAux"); // fields come with the packets
+    set.loadPacket(DataPacket::fromRows({csa::stringField("IDCSAFATURADA", 1)}, {{QString("S")}}));
+    if (!filter.isEmpty()) {
+        set.setFilter(filter);
+        set.setFiltered(true);
+    }
+    QStringList events;
+    set.afterOpen = [&](RecordSet&) { events << "afterOpen"; };
+    set.afterScroll = [&](RecordSet&) { events << "afterScroll"; };
+    QObject::connect(&set, &RecordSet::rowsReset, [&] { events << "rowsReset"; });
+    const Contents before(set);
+    events.clear();
+
+    PacketLoader loader(set);
+    if (withParts) {
+        for (const DataPacket& part : partsOf(layout(), rows(), {2, 3}))
+            loader.add(part);
+    }
+    QVERIFY_THROWS_EXCEPTION(csa::Error, loader.finish());
+    QVERIFY(events.isEmpty());
+    QCOMPARE(Contents(set), before);
+}
+
+void TestPacketLoader::unfinishedLoaderChangesNothing() {
+    Fixture f;
+    f.set.edit();
+    f.set["CDFUNC"].setAsString("PENDENTE");
+    f.events.clear();
+    {
+        PacketLoader loader(f.set);
+        for (const DataPacket& part : partsOf(layout(), rows(), {2, 0, 3}))
+            loader.add(part);
+    }
+    QVERIFY(f.events.isEmpty());
+    QCOMPARE(f.set.state(), State::Edit);
+    QCOMPARE(f.set.recNo(), 2);
+    QCOMPARE(f.set["CDFUNC"].asString(), QString("PENDENTE"));
+    f.set.cancel();
+    QCOMPARE(f.set["NMFUNC"].asString(), QString("OUTRO"));
+    QCOMPARE(f.set.changeCount(), 1);
+    QCOMPARE(f.set.recordCount(), 5);
+}
+
+void TestPacketLoader::hooksAndSignalsFireOnceOnFinish() {
+    Fixture f;
+    f.set.close();
+    f.events.clear();
+    PacketLoader loader(f.set);
+    for (const DataPacket& part : partsOf(layout(), rows(), {2, 1, 2}))
+        loader.add(part);
+    QVERIFY(f.events.isEmpty());
+    QCOMPARE(f.set.state(), State::Inactive);
+    loader.finish();
+    QCOMPARE(f.events, QStringList({"rowsReset", "currentChanged", "state:1", "afterOpen", "afterScroll"}));
+    QCOMPARE(f.set.recordCount(), 5);
+    QCOMPARE(f.set.changeCount(), 0);
+    QCOMPARE(f.set["NMFUNC"].asString(), QString("JOÃO SILVA"));
+}
+
+void TestPacketLoader::finishedLoaderTakesNoMoreParts() {
+    Fixture f;
+    PacketLoader loader(f.set);
+    loader.add(DataPacket::fromRows(layout(), rows().mid(0, 2)));
+    loader.finish();
+    const Contents loaded(f.set);
+    f.events.clear();
+    QVERIFY_THROWS_EXCEPTION(csa::Error, loader.add(DataPacket::fromRows(layout(), rows())));
+    QVERIFY_THROWS_EXCEPTION(csa::Error, loader.finish());
+    QVERIFY(f.events.isEmpty());
+    QCOMPARE(Contents(f.set), loaded);
+    QCOMPARE(f.set.recordCount(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestPacketLoader)
+#include "tst_packet_loader.moc"
