@@ -5,17 +5,15 @@
 #include "csa/data/datetime.h"
 #include "csa/data/recordset.h"
 #include "csa/forms/create_form.h"
-#include "csa/lib/dbgeral.h"
 #include "csa/lib/orvane.h"
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/packet_rows.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdbgrid.h"
 
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace csa;
@@ -24,77 +22,27 @@ namespace audit {
 
 namespace {
 
-const QString kConnection = QStringLiteral("tst_audit_general");
-
 DataPacket emptyPacket(const FieldDefs& fields) {
     return DataPacket::fromRows(fields, {});
 }
 
-QVariantList rowOf(const FieldDefs& fields, const QMap<QString, QVariant>& values) {
-    QVariantList row(fields.size());
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const auto field = std::find_if(fields.cbegin(), fields.cend(),
-                                        [&](const FieldDef& def) { return def.name == it.key(); });
-        if (field == fields.cend())
-            qFatal("no field %s", qPrintable(it.key()));
-        row[int(field - fields.cbegin())] = it.value();
-    }
-    return row;
-}
-
 // The description of the default CSA, as GetDescServPres answers it.
 DataPacket descriptionPacket() {
-    return DataPacket::fromRows(
-        layouts::cdsDescServPres(),
-        {rowOf(layouts::cdsDescServPres(), {{"CDCLIENTE", "C1"},
-                                            {"DTSERVPREST", serviceDate()},
-                                            {"CDEMPRESA", "01"},
-                                            {"CDFUNC", "0000000001"},
-                                            {"DSSERVPREST", QByteArray("{\\rtf1 x}")}})});
+    return test::packetOf(layouts::cdsDescServPres(), {{{"CDCLIENTE", "C1"},
+                                                        {"DTSERVPREST", serviceDate()},
+                                                        {"CDEMPRESA", "01"},
+                                                        {"CDFUNC", "0000000001"},
+                                                        {"DSSERVPREST", QByteArray("{\\rtf1 x}")}}});
 }
 
 } // namespace
-
-GeneralDatabase::GeneralDatabase() {
-    QVERIFY(m_dir.isValid());
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
-    QVERIFY(m_db.open());
-    for (const char* statement : {
-             "CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)",
-             "INSERT INTO GRUPOPER VALUES ('AUDIT', 'Auditores')",
-             "INSERT INTO GRUPOPER VALUES ('GEST', 'Gestores')",
-             "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)",
-             "INSERT INTO OPERGRUPOP VALUES ('AUDITOR', 'AUDIT')",
-             "INSERT INTO OPERGRUPOP VALUES ('GESTOR', 'GEST')",
-             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'GEST')",
-             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'AUDIT')",
-             "CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)",
-             "INSERT INTO AUTGRUPOP VALUES ('AUDIT', 'AUDP')",
-             "INSERT INTO AUTGRUPOP VALUES ('GEST', 'ACSA')",
-             "CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
-             "IDATIVCSAFATURA TEXT)",
-         }) {
-        QSqlQuery query(m_db);
-        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
-    }
-    dbgeral::useConnection(m_db);
-}
-
-GeneralDatabase::~GeneralDatabase() {
-    dbgeral::useConnection(QString());
-    m_db.close();
-    m_db = {};
-    QSqlDatabase::removeDatabase(kConnection);
-}
 
 QDateTime serviceDate() {
     return wallClock(QDate(2008, 3, 10));
 }
 
 DataPacket servPresPacket(const QList<Csa>& rows) {
-    const FieldDefs& fields = layouts::cdsServPres();
-    QList<QVariantList> packetRows;
+    QList<QVariantMap> packetRows;
     for (const Csa& values : rows) {
         Csa row{{"CDEMPRESA", "01"},
                 {"CDFUNC", "0000000001"},
@@ -104,19 +52,19 @@ DataPacket servPresPacket(const QList<Csa>& rows) {
                 {"NRSERVPREST", "00001"},
                 {"IDSITSERVPREST", "P"}};
         row.insert(values);
-        packetRows << rowOf(fields, row);
+        packetRows << row;
     }
-    return DataPacket::fromRows(fields, packetRows);
+    return test::packetOf(layouts::cdsServPres(), packetRows);
 }
 
-AuditWindow::AuditWindow(const QString& operatorCode, const QList<Csa>& rows) {
+AuditWindow::AuditWindow(const QString& operatorCode, const QList<Csa>& rows)
+    : m_database(test::permissionTables() << test::generalActivitiesTable()) {
     currentSession().operatorCode = operatorCode;
     currentSession().token = QByteArrayLiteral("scripted-token");
     Orvane::setLocalCacheHook([this](const QStringList& names) { cacheRefreshes << names; });
     server.setDefault(
         QStringLiteral("GetDataServ"),
-        test::ScriptedAnswer::packet(DataPacket::fromRows(
-            layouts::cdsDataServ(), {rowOf(layouts::cdsDataServ(), {{"DATA", nowWallClock()}})})));
+        test::ScriptedAnswer::packet(test::packetOf(layouts::cdsDataServ(), {{{"DATA", nowWallClock()}}})));
     for (const auto& [method, fields] :
          {std::pair{"GetPesqProjeto", &layouts::cdsPesqProjeto()},
           std::pair{"GetHorario", &layouts::cdsHorario()}, std::pair{"GetAtivProj", &layouts::cdsAtivProj()},

@@ -3,12 +3,11 @@
 #include "csa/data/packet.h"
 #include "csa/lib/busy.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/general_database.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDateTime>
 #include <QMap>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
 
@@ -18,27 +17,14 @@ class TfrmContServAss;
 } // namespace csa
 
 // The main window of the audit, save and delete tests: an operator signed on, a small general database
-// that grants the two permissions, the scripted server and a loaded list of CSAs.
+// that grants the two permissions (csa::test::permissionTables()), the scripted server and a loaded list of
+// CSAs.
 namespace audit {
 
-// Operators of the general database and what their groups hold.
-inline const QString kAuditor = QStringLiteral("AUDITOR"); // AUDP
-inline const QString kManager = QStringLiteral("GESTOR");  // ACSA
-inline const QString kChief = QStringLiteral("CHEFE");     // ACSA and AUDP
-inline const QString kClerk = QStringLiteral("OPER");      // neither
-
-// The groups, their rights and the operators above, in a SQLite file used as the general database.
-class GeneralDatabase {
-public:
-    GeneralDatabase();
-    ~GeneralDatabase();
-    GeneralDatabase(const GeneralDatabase&) = delete;
-    GeneralDatabase& operator=(const GeneralDatabase&) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    QSqlDatabase m_db;
-};
+using csa::test::kAuditor;
+using csa::test::kChief;
+using csa::test::kClerk;
+using csa::test::kManager;
 
 // One CSA of the list by the fields a test cares about; the key fields and the situation have defaults
 // (company "01", employee "0000000001", client "C1", branch "0000000001", 10/03/2008, number "00001",
@@ -88,7 +74,7 @@ public:
     QMap<QString, QList<int>> busyDuring;
 
 private:
-    GeneralDatabase m_database;
+    csa::test::GeneralDatabase m_database;
 };
 
 } // namespace audit

@@ -5,15 +5,12 @@
 #include "csa/filter/filtro_calls.h"
 #include "csa/forms/create_form.h"
 #include "csa/forms/page_control.h"
-#include "csa/lib/dbgeral.h"
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
 
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
@@ -24,47 +21,11 @@ namespace browse {
 
 namespace {
 
-const QString kConnection = QStringLiteral("tst_browse_general");
-
 test::ScriptedAnswer emptyAnswer(const FieldDefs& fields) {
     return test::ScriptedAnswer::packet(DataPacket::fromRows(fields, {}));
 }
 
 } // namespace
-
-GeneralDatabase::GeneralDatabase() {
-    QVERIFY(m_dir.isValid());
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
-    QVERIFY(m_db.open());
-    for (const char* statement : {
-             "CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)",
-             "INSERT INTO GRUPOPER VALUES ('AUDIT', 'Auditores')",
-             "INSERT INTO GRUPOPER VALUES ('GEST', 'Gestores')",
-             "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)",
-             "INSERT INTO OPERGRUPOP VALUES ('AUDITOR', 'AUDIT')",
-             "INSERT INTO OPERGRUPOP VALUES ('GESTOR', 'GEST')",
-             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'GEST')",
-             "INSERT INTO OPERGRUPOP VALUES ('CHEFE', 'AUDIT')",
-             "CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)",
-             "INSERT INTO AUTGRUPOP VALUES ('AUDIT', 'AUDP')",
-             "INSERT INTO AUTGRUPOP VALUES ('GEST', 'ACSA')",
-             "CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
-             "IDATIVCSAFATURA TEXT)",
-             "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
-         }) {
-        QSqlQuery query(m_db);
-        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
-    }
-    dbgeral::useConnection(m_db);
-}
-
-GeneralDatabase::~GeneralDatabase() {
-    dbgeral::useConnection(QString());
-    m_db.close();
-    m_db = {};
-    QSqlDatabase::removeDatabase(kConnection);
-}
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second, int ms) {
     return wallClock(QDate(year, month, day), QTime(hour, minute, second, ms));
@@ -98,7 +59,10 @@ DataPacket descriptionPacket(const QString& text) {
     return packetOf(layouts::cdsDescServPres(), {{{"DSSERVPREST", rtf::write(document)}}});
 }
 
-Screen::Screen(const QString& operatorCode) {
+Screen::Screen(const QString& operatorCode)
+    : database(test::permissionTables()
+               << test::generalActivitiesTable()
+               << QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')")) {
     currentSession().operatorCode = operatorCode;
     currentSession().token = QByteArrayLiteral("scripted-token");
     server.setDefault(

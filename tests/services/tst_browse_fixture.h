@@ -4,12 +4,11 @@
 #include "csa/data/packet.h"
 #include "csa/lib/busy.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/general_database.h"
 #include "csa/testsupport/packet_rows.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QVariantMap>
 
 namespace csa {
@@ -20,24 +19,10 @@ class TfrmContServAss;
 // scripted server, its list loaded the way the filter's confirmation loads it.
 namespace browse {
 
-// Operators of the general database and their permissions.
-inline const QString kAuditor = QStringLiteral("AUDITOR"); // "AUDP"
-inline const QString kManager = QStringLiteral("GESTOR");  // "ACSA"
-inline const QString kChief = QStringLiteral("CHEFE");     // both
-inline const QString kClerk = QStringLiteral("OPER");      // neither
-
-// The permission tables and the general activities, in a SQLite file used as the general database.
-class GeneralDatabase {
-public:
-    GeneralDatabase();
-    ~GeneralDatabase();
-    GeneralDatabase(const GeneralDatabase&) = delete;
-    GeneralDatabase& operator=(const GeneralDatabase&) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    QSqlDatabase m_db;
-};
+using csa::test::kAuditor;
+using csa::test::kChief;
+using csa::test::kClerk;
+using csa::test::kManager;
 
 QDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
 
@@ -54,7 +39,8 @@ csa::DataPacket horarioPacket(const QVariantMap& values);
 // A description row holding `text` as RTF.
 csa::DataPacket descriptionPacket(const QString& text);
 
-// What the screen runs on: an operator signed on, the general database, the scripted server answering
+// What the screen runs on: an operator signed on, the general database (the permission tables and one
+// general activity, "0001" Almoço), the scripted server answering
 // every reading call of the screen (empty lists, an empty shift-time row, a one-line description),
 // recorded prompts and busy transitions. Closes the main window, if one is open, when it ends.
 class Screen {
@@ -76,7 +62,7 @@ public:
     QStringList methods() const; // the methods called since the last clear(), in order
     void clear();                // forgets calls, prompts and busy transitions
 
-    GeneralDatabase database;
+    csa::test::GeneralDatabase database;
     csa::test::ScriptedServer server;
     csa::RecordingPrompter prompts;
     csa::BusyProbe busy;

@@ -136,8 +136,7 @@ private Q_SLOTS:
         if (failing == QLatin1String("connection"))
             screen.server.refuseConnections(message);
         else if (failing == QLatin1String("query"))
-            QSqlQuery(QSqlDatabase::database(QStringLiteral("tst_browse_general")))
-                .exec(QStringLiteral("DROP TABLE AUTGRUPOP"));
+            QSqlQuery(screen.database.connection()).exec(QStringLiteral("DROP TABLE AUTGRUPOP"));
         else
             screen.server.fail(failing, message);
         TfrmContServAss& window = screen.createWindow();

@@ -1,19 +1,16 @@
 #include "csa/contracts/layouts.h"
 #include "csa/data/packet.h"
-#include "csa/lib/dbgeral.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/net/tnetconnection.h"
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/general_database.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbrichedit.h"
 #include "modal.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -23,63 +20,41 @@ namespace {
 
 // A small general database: current and dismissed employees of two companies, clients with branches and
 // representatives, general activities, and operators with and without the two permissions.
-class GeneralDatabase {
-public:
-    GeneralDatabase() {
-        QVERIFY(m_dir.isValid());
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_general"));
-        m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
-        QVERIFY(m_db.open());
-        for (const char* statement : {
-                 "CREATE TABLE FUNCIONARIO (CDFUNC TEXT, CDEMPRESA TEXT, NMFUNC TEXT, DTDESLFUNC TEXT)",
-                 "INSERT INTO FUNCIONARIO VALUES ('0000000002', '01', 'Bruno', NULL)",
-                 "INSERT INTO FUNCIONARIO VALUES ('0000000001', '01', 'Ana', NULL)",
-                 "INSERT INTO FUNCIONARIO VALUES ('0000000003', '01', 'Caio', '2008-01-31T00:00:00')",
-                 "INSERT INTO FUNCIONARIO VALUES ('0000000004', '02', 'Dora', NULL)",
-                 "CREATE TABLE CLIENTE (CDCLIENTE TEXT, NRINSJURCLIE TEXT, IDTPIJURCLIE TEXT, NMFANTCLIE "
-                 "TEXT)",
-                 "INSERT INTO CLIENTE VALUES ('C2', '12345678000195', 'J', 'Beta')",
-                 "INSERT INTO CLIENTE VALUES ('C1', '12345678909', 'F', 'Alfa')",
-                 "CREATE TABLE LICENCAUSO (CDCLIENTE TEXT, NRLICENCAUSO TEXT, NMFANTLUSO TEXT)",
-                 "INSERT INTO LICENCAUSO VALUES ('C1', '0000000002', 'Alfa Sul')",
-                 "INSERT INTO LICENCAUSO VALUES ('C1', '0000000001', 'Alfa Norte')",
-                 "INSERT INTO LICENCAUSO VALUES ('C2', '0000000001', 'Beta Centro')",
-                 "CREATE TABLE INTECLIE (CDCLIENTE TEXT, CDINTECLIE TEXT, NMINTECLIE TEXT)",
-                 "INSERT INTO INTECLIE VALUES ('C1', '02', 'Rita')",
-                 "INSERT INTO INTECLIE VALUES ('C1', '01', 'Paulo')",
-                 "INSERT INTO INTECLIE VALUES ('C2', '01', 'Vera')",
-                 "CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
-                 "IDATIVCSAFATURA TEXT)",
-                 "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
-                 "INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')",
-                 "CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)",
-                 "INSERT INTO GRUPOPER VALUES ('AUDIT', 'Auditores')",
-                 "INSERT INTO GRUPOPER VALUES ('GEST', 'Gestores')",
-                 "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)",
-                 "INSERT INTO OPERGRUPOP VALUES ('ANA', 'AUDIT')",
-                 "INSERT INTO OPERGRUPOP VALUES ('BETO', 'GEST')",
-                 "INSERT INTO OPERGRUPOP VALUES ('BETO', 'AUDIT')",
-                 "CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)",
-                 "INSERT INTO AUTGRUPOP VALUES ('AUDIT', 'AUDP')",
-                 "INSERT INTO AUTGRUPOP VALUES ('GEST', 'ACSA')",
-             }) {
-            QSqlQuery query(m_db);
-            QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
-        }
-        dbgeral::useConnection(m_db);
-    }
-
-    ~GeneralDatabase() {
-        dbgeral::useConnection(QString());
-        m_db.close();
-        m_db = {};
-        QSqlDatabase::removeDatabase(QStringLiteral("tst_general"));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QSqlDatabase m_db;
-};
+QStringList generalTables() {
+    return {
+        QStringLiteral(
+            "CREATE TABLE FUNCIONARIO (CDFUNC TEXT, CDEMPRESA TEXT, NMFUNC TEXT, DTDESLFUNC TEXT)"),
+        QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000002', '01', 'Bruno', NULL)"),
+        QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000001', '01', 'Ana', NULL)"),
+        QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000003', '01', 'Caio', '2008-01-31T00:00:00')"),
+        QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000004', '02', 'Dora', NULL)"),
+        QStringLiteral("CREATE TABLE CLIENTE (CDCLIENTE TEXT, NRINSJURCLIE TEXT, IDTPIJURCLIE TEXT, "
+                       "NMFANTCLIE TEXT)"),
+        QStringLiteral("INSERT INTO CLIENTE VALUES ('C2', '12345678000195', 'J', 'Beta')"),
+        QStringLiteral("INSERT INTO CLIENTE VALUES ('C1', '12345678909', 'F', 'Alfa')"),
+        QStringLiteral("CREATE TABLE LICENCAUSO (CDCLIENTE TEXT, NRLICENCAUSO TEXT, NMFANTLUSO TEXT)"),
+        QStringLiteral("INSERT INTO LICENCAUSO VALUES ('C1', '0000000002', 'Alfa Sul')"),
+        QStringLiteral("INSERT INTO LICENCAUSO VALUES ('C1', '0000000001', 'Alfa Norte')"),
+        QStringLiteral("INSERT INTO LICENCAUSO VALUES ('C2', '0000000001', 'Beta Centro')"),
+        QStringLiteral("CREATE TABLE INTECLIE (CDCLIENTE TEXT, CDINTECLIE TEXT, NMINTECLIE TEXT)"),
+        QStringLiteral("INSERT INTO INTECLIE VALUES ('C1', '02', 'Rita')"),
+        QStringLiteral("INSERT INTO INTECLIE VALUES ('C1', '01', 'Paulo')"),
+        QStringLiteral("INSERT INTO INTECLIE VALUES ('C2', '01', 'Vera')"),
+        test::generalActivitiesTable(),
+        QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')"),
+        QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')"),
+        QStringLiteral("CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)"),
+        QStringLiteral("INSERT INTO GRUPOPER VALUES ('AUDIT', 'Auditores')"),
+        QStringLiteral("INSERT INTO GRUPOPER VALUES ('GEST', 'Gestores')"),
+        QStringLiteral("CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)"),
+        QStringLiteral("INSERT INTO OPERGRUPOP VALUES ('ANA', 'AUDIT')"),
+        QStringLiteral("INSERT INTO OPERGRUPOP VALUES ('BETO', 'GEST')"),
+        QStringLiteral("INSERT INTO OPERGRUPOP VALUES ('BETO', 'AUDIT')"),
+        QStringLiteral("CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)"),
+        QStringLiteral("INSERT INTO AUTGRUPOP VALUES ('AUDIT', 'AUDP')"),
+        QStringLiteral("INSERT INTO AUTGRUPOP VALUES ('GEST', 'ACSA')"),
+    };
+}
 
 QStringList column(RecordSet& set, const QString& field) {
     QStringList values;
@@ -163,7 +138,7 @@ private Q_SLOTS:
     }
 
     void queriesRunOnTheGeneralDatabase() {
-        GeneralDatabase db;
+        const test::GeneralDatabase db(generalTables());
         TfrmContServAss window;
         QCOMPARE(run(*window.qryFuncionario, {{"P_CDFUNC", ""}, {"P_TCDFUNC", "T"}}, "NMFUNC"),
                  (QStringList{"Ana", "Bruno"}));
@@ -209,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QString, operatorCode);
         QFETCH(bool, deletes);
         QFETCH(bool, audits);
-        GeneralDatabase db;
+        const test::GeneralDatabase db(generalTables());
         TfrmContServAss window;
         QCOMPARE(window.qryAcesso->paramNames(), QStringList{"P_CDOPERADOR"});
         QCOMPARE(window.qryAuditoria->paramNames(), QStringList{"P_CDOPERADOR"});

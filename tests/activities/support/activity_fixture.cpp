@@ -3,7 +3,6 @@
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
-#include "csa/lib/dbgeral.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
@@ -13,19 +12,11 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 using namespace csa;
 
 namespace activitytest {
-
-namespace {
-
-const QString kGeneralConnection = QStringLiteral("tst_activities_general");
-
-} // namespace
 
 QDateTime serviceDate() {
     return at(10);
@@ -81,32 +72,12 @@ QVariantMap insertedValues(const QVariant& changePacketArgument) {
     return values;
 }
 
-GeneralDatabase::GeneralDatabase() {
-    QVERIFY(m_dir.isValid());
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kGeneralConnection);
-    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
-    QVERIFY(m_db.open());
-    for (const char* statement :
-         {"CREATE TABLE ATIVGERALCSA (CDATIVGERALCSA TEXT, NMATIVGERALCSA TEXT, IDATIVGERALCSA TEXT, "
-          "IDATIVCSAFATURA TEXT)",
-          "INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')",
-          "INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')",
-          "INSERT INTO ATIVGERALCSA VALUES ('0003', 'Visita', 'X', 'S')",
-          "INSERT INTO ATIVGERALCSA VALUES ('0004', 'Banco', 'S', 'N')"}) {
-        QSqlQuery query(m_db);
-        QVERIFY2(query.exec(QString::fromUtf8(statement)), qPrintable(query.lastError().text()));
-    }
-    dbgeral::useConnection(m_db);
-}
-
-GeneralDatabase::~GeneralDatabase() {
-    dbgeral::useConnection(QString());
-    m_db.close();
-    m_db = {};
-    QSqlDatabase::removeDatabase(kGeneralConnection);
-}
-
-WindowFixture::WindowFixture(const QString& situation) {
+WindowFixture::WindowFixture(const QString& situation)
+    : general({test::generalActivitiesTable(),
+               QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')"),
+               QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0002', 'Deslocamento', 'O', 'S')"),
+               QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0003', 'Visita', 'X', 'S')"),
+               QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0004', 'Banco', 'S', 'N')")}) {
     currentSession().token = QByteArrayLiteral("scripted-token");
     Cli_kov01500::frmContServAss = &window;
     const auto empty = [](const FieldDefs& fields) {

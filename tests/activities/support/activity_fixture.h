@@ -4,12 +4,11 @@
 #include "csa/lib/busy.h"
 #include "csa/lib/prompts.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/general_database.h"
 #include "csa/testsupport/packet_rows.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <QVariantMap>
 #include <functional>
 
@@ -46,20 +45,9 @@ QVariantMap projectItemRow(const QString& sequence, const QString& description);
 // The values of the single inserted row of a change packet, by field name.
 QVariantMap insertedValues(const QVariant& changePacketArgument);
 
-// A general database (dtmDBGeral) with the catalogue of general activities:
+// The general database (dtmDBGeral) of WindowFixture holds the catalogue of general activities:
 // "0001" Almoço (kind A, not billed), "0002" Deslocamento (kind O, billed), "0003" Visita (kind X,
 // billed), "0004" Banco (kind S, not billed).
-class GeneralDatabase {
-public:
-    GeneralDatabase();
-    ~GeneralDatabase();
-    GeneralDatabase(const GeneralDatabase&) = delete;
-    GeneralDatabase& operator=(const GeneralDatabase&) = delete;
-
-private:
-    QTemporaryDir m_dir;
-    QSqlDatabase m_db;
-};
 
 // The main window, the module's current main window, its connection open on the scripted server, one
 // pending CSA current and the general activities open. Every prompt is recorded and the busy indicator
@@ -78,7 +66,7 @@ public:
 
     csa::test::ScriptedServer server;
     csa::RecordingPrompter prompts;
-    GeneralDatabase general;
+    csa::test::GeneralDatabase general;
     csa::TfrmContServAss window;
     csa::BusyProbe busy; // made last: watches what the tests do, not the set-up
 };
