@@ -87,6 +87,7 @@ struct PacketLoader::Impl {
     FieldDefs layout;
     std::vector<int> sourceOf;
     bool identity = false;
+    detail::RowArena arena; // before the rows: they are cut from it
     std::vector<RowEntry> rows;
 };
 
@@ -102,7 +103,7 @@ void PacketLoader::Impl::decodeRows(CborInput& in) {
     in.enterArray();
     while (detail::readRow(in, partFields, [&](int, const Scalar& value) { appendScalar(wire, value); })) {
         RowEntry entry;
-        entry.values = wire.finish();
+        entry.values = wire.finish(identity ? &arena : nullptr);
         if (!identity) {
             for (int source : sourceOf) {
                 if (source < 0)
@@ -110,7 +111,7 @@ void PacketLoader::Impl::decodeRows(CborInput& in) {
                 else
                     arranged.appendFrom(entry.values, source);
             }
-            entry.values = arranged.finish();
+            entry.values = arranged.finish(&arena);
         }
         rows.push_back(std::move(entry));
     }
@@ -142,6 +143,7 @@ void PacketLoader::add(const DataPacket& part) {
         // The list misses a part now: drop what was decoded and refuse to finish.
         d->phase = Impl::Phase::Failed;
         d->rows = std::vector<RowEntry>();
+        d->arena = {};
         throw;
     }
 }
@@ -162,7 +164,8 @@ void PacketLoader::finish() {
     const State previous = t.state;
     t.setFields(std::move(d->layout));
     t.conditions = std::move(filter);
-    t.rows = std::move(d->rows);
+    t.rows = std::move(d->rows); // the old rows go before the arena they were cut from
+    t.rowArena = std::move(d->arena);
     t.editSnapshot = {};
     t.state = State::Browse;
     t.rebuildVisible();

@@ -351,13 +351,20 @@ void RecordSet::cancel() {
         return;
     }
     if (d->state == State::Edit && d->hasCurrent() && d->editSnapshot.isValid()) {
-        RowEntry& entry = d->rows[size_t(d->currentPhysical())];
-        const RowData edited = std::exchange(entry.values, std::move(d->editSnapshot));
-        for (int i = 0; i < fieldCount(); ++i) {
-            if (!entry.values.sameValue(i, edited))
-                d->notify(&RecordSet::fieldChanged, i);
+        // The edited values go before anyone hears of it: a listener may reload the set.
+        std::vector<int> changed;
+        {
+            RowEntry& entry = d->rows[size_t(d->currentPhysical())];
+            const RowData edited = std::exchange(entry.values, std::move(d->editSnapshot));
+            for (int i = 0; i < fieldCount(); ++i) {
+                if (!entry.values.sameValue(i, edited))
+                    changed.push_back(i);
+            }
         }
-        d->notify(&RecordSet::rowChanged, d->current);
+        const int row = d->current;
+        for (int field : changed)
+            d->notify(&RecordSet::fieldChanged, field);
+        d->notify(&RecordSet::rowChanged, row);
     }
     d->editSnapshot = {};
     d->setState(State::Browse);

@@ -92,6 +92,7 @@ struct RecordSetImpl {
     QHash<QString, int> exactIndex;
     std::vector<FieldExtras> extras;
 
+    detail::RowArena rowArena;  // the blocks of the loaded rows; declared first, freed last
     std::vector<RowEntry> rows; // every row in order, deleted ones included
     std::vector<int> visible;   // physical indexes of the rows that navigation sees
     int current = -1;           // index into `visible`

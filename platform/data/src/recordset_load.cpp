@@ -17,6 +17,7 @@ void RecordSet::close() {
     if (d->state == State::Inactive)
         return;
     d->rows.clear();
+    d->rowArena = {};
     d->visible.clear();
     d->editSnapshot = {};
     d->setState(State::Inactive);

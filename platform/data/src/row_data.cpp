@@ -10,6 +10,8 @@ namespace csa::detail {
 namespace {
 
 constexpr quint8 wideOffsets = 1;
+constexpr quint8 inArena = 2;
+constexpr qsizetype arenaChunk = 256 * 1024;
 constexpr qsizetype headerBytes = 3;
 constexpr qsizetype narrowLimit = std::numeric_limits<quint16>::max();
 
@@ -22,6 +24,28 @@ qsizetype offsetsStart(int fieldCount) {
 }
 
 } // namespace
+
+void RowData::Release::operator()(char* block) const {
+    if ((quint8(block[2]) & inArena) == 0)
+        delete[] block;
+}
+
+char* RowArena::allocate(qsizetype size) {
+    if (size > m_left) {
+        // A block too large for a chunk gets one of its own; the current chunk goes on serving.
+        if (size > arenaChunk / 4) {
+            m_chunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+            return m_chunks.back().get();
+        }
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(arenaChunk));
+        m_free = m_chunks.back().get();
+        m_left = arenaChunk;
+    }
+    char* block = m_free;
+    m_free += size;
+    m_left -= size;
+    return block;
+}
 
 int RowData::fieldCount() const {
     quint16 count = 0;
@@ -71,10 +95,13 @@ bool RowData::sameValue(int field, const RowData& other) const {
 }
 
 bool RowData::sameValues(const RowData& other) const {
+    // Where the blocks live does not count.
     const qsizetype size = blockSize();
     if (size == 0 || size != other.blockSize())
         return size == other.blockSize();
-    return std::memcmp(m_block.get(), other.m_block.get(), size) == 0;
+    return std::memcmp(m_block.get(), other.m_block.get(), 2) == 0 && wide() == other.wide() &&
+           std::memcmp(m_block.get() + headerBytes, other.m_block.get() + headerBytes, size - headerBytes) ==
+               0;
 }
 
 qsizetype RowData::blockSize() const {
@@ -89,8 +116,9 @@ RowData RowData::clone() const {
     RowData copy;
     if (m_block) {
         const qsizetype size = blockSize();
-        copy.m_block = std::make_unique_for_overwrite<char[]>(size);
+        copy.m_block.reset(new char[size]);
         std::memcpy(copy.m_block.get(), m_block.get(), size);
+        copy.m_block[2] = char(quint8(m_block[2]) & ~inArena);
     }
     return copy;
 }
@@ -123,7 +151,7 @@ void RowBuilder::appendFrom(const RowData& row, int field) {
         appendBytes(row.bytes(field));
 }
 
-RowData RowBuilder::finish() {
+RowData RowBuilder::finish(RowArena* arena) {
     Q_ASSERT(int(m_ends.size()) == m_fieldCount);
     const bool wide = qsizetype(m_values.size()) > narrowLimit;
     const qsizetype offsetBytes = m_fieldCount * (wide ? 4 : 2);
@@ -131,11 +159,11 @@ RowData RowBuilder::finish() {
     const qsizetype size = start + offsetBytes + qsizetype(m_values.size());
 
     RowData row;
-    row.m_block = std::make_unique_for_overwrite<char[]>(size);
+    row.m_block.reset(arena ? arena->allocate(size) : new char[size]);
     char* block = row.m_block.get();
     const quint16 count = quint16(m_fieldCount);
     std::memcpy(block, &count, sizeof count);
-    block[2] = char(wide ? wideOffsets : 0);
+    block[2] = char((wide ? wideOffsets : 0) | (arena ? inArena : 0));
     if (!m_nulls.empty())
         std::memcpy(block + headerBytes, m_nulls.data(), m_nulls.size());
     char* offsets = block + start;

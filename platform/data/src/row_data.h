@@ -9,9 +9,12 @@
 
 namespace csa::detail {
 
-// The values of one row in one heap block: a small header, a null bitmap, the end offset of every
-// value (16-bit while the values fit in 64 KiB, else 32-bit) and the values themselves: UTF-8 text,
-// raw bytes or 8-byte numbers. Null values take no value bytes.
+class RowArena;
+
+// The values of one row in one block: a small header, a null bitmap, the end offset of every value
+// (16-bit while the values fit in 64 KiB, else 32-bit) and the values themselves: UTF-8 text, raw bytes
+// or 8-byte numbers. Null values take no value bytes. A block is either its own heap block or a slice of
+// a RowArena, which must then outlive the row.
 class RowData {
 public:
     RowData() = default;
@@ -30,6 +33,9 @@ public:
 
 private:
     friend class RowBuilder;
+    struct Release {
+        void operator()(char* block) const; // frees a block of its own, leaves an arena slice
+    };
     template <typename T> T number(int field) const {
         T value{};
         const QByteArrayView raw = bytes(field);
@@ -41,7 +47,19 @@ private:
     quint32 endOffset(int field) const;
     const char* values() const;
 
-    std::unique_ptr<char[]> m_block;
+    std::unique_ptr<char[], Release> m_block;
+};
+
+// Large chunks that the blocks of many rows are cut from: one allocation for thousands of rows instead of
+// one each. Rows cut from it are freed all at once with it.
+class RowArena {
+public:
+    char* allocate(qsizetype size);
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_free = nullptr;
+    qsizetype m_left = 0;
 };
 
 // Builds rows value by value, in field order, in a scratch buffer that is reused from row to row.
@@ -54,7 +72,9 @@ public:
     void appendInt64(qint64 value) { appendNumber(value); }
     void appendDouble(double value) { appendNumber(value); }
     void appendFrom(const RowData& row, int field);
-    RowData finish(); // a row of exactly the appended values; the builder is ready for the next
+    // A row of exactly the appended values, in a heap block of its own or cut from `arena`; the builder
+    // is then ready for the next row.
+    RowData finish(RowArena* arena = nullptr);
 
     static RowData emptyRow(int fieldCount);
     // A copy of `row` with one value replaced; nullopt stores a null.

@@ -121,6 +121,8 @@ private Q_SLOTS:
     void editMaskAndFocusRequests();
     void disableControlsSuppressesSignals();
     void afterPostMayReloadTheSet();
+    void cancelListenersMayReloadTheSet_data();
+    void cancelListenersMayReloadTheSet();
 };
 
 void TestRecordSet::loadStandsOnFirstRowThenFiresOpenAndScroll() {
@@ -788,6 +790,39 @@ void TestRecordSet::afterPostMayReloadTheSet() {
     QCOMPARE(f.set.recNo(), 3);
     QCOMPARE(f.name(), QString("ZÉ"));
     QCOMPARE(f.set.changeCount(), 0);
+}
+
+// A cancel tells the controls and the after-cancel hook; either may reload the list at once.
+void TestRecordSet::cancelListenersMayReloadTheSet_data() {
+    QTest::addColumn<bool>("fromSignal");
+    QTest::addColumn<QString>("typed"); // empty: the edit changed nothing
+    QTest::newRow("after-cancel, nothing typed") << false << QString();
+    QTest::newRow("after-cancel, a field typed") << false << QString("TEMP");
+    QTest::newRow("field signal") << true << QString("TEMP");
+}
+
+void TestRecordSet::cancelListenersMayReloadTheSet() {
+    QFETCH(bool, fromSignal);
+    QFETCH(QString, typed);
+    Fixture f;
+    f.set.moveTo(1);
+    f.set.edit();
+    if (!typed.isEmpty())
+        f.set["NMFUNC"].setAsString(typed);
+    int reloads = 0;
+    const auto reload = [&] {
+        if (reloads++ == 0)
+            f.set.loadPacket(DataPacket::fromRows(layout(), rows().mid(2)));
+    };
+    if (fromSignal)
+        QObject::connect(&f.set, &RecordSet::fieldChanged, &f.set, reload);
+    else
+        f.set.afterCancel = [&](RecordSet&) { reload(); };
+    f.set.cancel();
+    QCOMPARE(reloads, 1);
+    QCOMPARE(f.set.state(), State::Browse);
+    QCOMPARE(f.set.recordCount(), 2);
+    QCOMPARE(f.name(), QString("ÁLVARO"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)
