@@ -143,38 +143,16 @@ void writeValue(CborOutput& out, FieldType type, const QVariant& canonical) {
     }
 }
 
-void checkScalar(const CborInput& in, const FieldDef& field, Scalar& value) {
-    using Kind = Scalar::Kind;
-    if (value.kind == Kind::Null)
-        return;
-    bool fits = false;
-    switch (field.type) {
-    case FieldType::String:
-        fits = value.kind == Kind::Text;
-        break;
-    case FieldType::DateTime:
-        fits = value.kind == Kind::Integer;
-        if (fits && !wallMsInRange(value.integer))
-            in.fail(QStringLiteral("data fora do intervalo no campo %1").arg(field.name));
-        break;
-    case FieldType::Float:
-        if (value.kind == Kind::Integer) {
-            value.kind = Kind::Double;
-            value.real = double(value.integer);
-        }
-        fits = value.kind == Kind::Double;
-        if (fits && !std::isfinite(value.real))
-            in.fail(QStringLiteral("número inválido no campo %1").arg(field.name));
-        break;
-    case FieldType::Integer:
-        fits = value.kind == Kind::Integer;
-        break;
-    case FieldType::Blob:
-        fits = value.kind == Kind::Bytes;
+void failScalar(const CborInput& in, const FieldDef& field, ScalarFault fault) {
+    switch (fault) {
+    case ScalarFault::DateOutOfRange:
+        in.fail(QStringLiteral("data fora do intervalo no campo %1").arg(field.name));
+    case ScalarFault::NotFinite:
+        in.fail(QStringLiteral("número inválido no campo %1").arg(field.name));
+    case ScalarFault::WrongType:
         break;
     }
-    if (!fits)
-        in.fail(QStringLiteral("valor de tipo errado no campo %1").arg(field.name));
+    in.fail(QStringLiteral("valor de tipo errado no campo %1").arg(field.name));
 }
 
 QVariant scalarValue(FieldType type, const Scalar& value) {

@@ -131,17 +131,8 @@ RowBuilder::RowBuilder(int fieldCount)
     m_nulls.assign(bitmapBytes(fieldCount), 0);
 }
 
-void RowBuilder::appendNull() {
-    const int field = int(m_ends.size());
-    m_nulls[field / 8] |= quint8(1u << (field % 8));
-    m_ends.push_back(quint32(m_values.size()));
-}
-
-void RowBuilder::appendBytes(QByteArrayView bytes) {
-    if (qsizetype(m_values.size()) + bytes.size() > std::numeric_limits<quint32>::max())
-        throw Error(QStringLiteral("Registro grande demais."));
-    m_values.insert(m_values.end(), bytes.begin(), bytes.end());
-    m_ends.push_back(quint32(m_values.size()));
+void RowBuilder::throwTooLarge() {
+    throw Error(QStringLiteral("Registro grande demais."));
 }
 
 void RowBuilder::appendFrom(const RowData& row, int field) {

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,8 +68,17 @@ class RowBuilder {
 public:
     explicit RowBuilder(int fieldCount);
 
-    void appendNull();
-    void appendBytes(QByteArrayView bytes);
+    void appendNull() {
+        const size_t field = m_ends.size();
+        m_nulls[field / 8] |= quint8(1u << (field % 8));
+        m_ends.push_back(quint32(m_values.size()));
+    }
+    void appendBytes(QByteArrayView bytes) {
+        if (bytes.size() > valueLimit - qsizetype(m_values.size()))
+            throwTooLarge();
+        m_values.insert(m_values.end(), bytes.begin(), bytes.end());
+        m_ends.push_back(quint32(m_values.size()));
+    }
     void appendInt64(qint64 value) { appendNumber(value); }
     void appendDouble(double value) { appendNumber(value); }
     void appendFrom(const RowData& row, int field);
@@ -81,6 +91,8 @@ public:
     static RowData withValue(const RowData& row, int field, std::optional<QByteArrayView> value);
 
 private:
+    static constexpr qsizetype valueLimit = std::numeric_limits<quint32>::max();
+    [[noreturn]] static void throwTooLarge();
     template <typename T> void appendNumber(T value) {
         appendBytes(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof(T)));
     }

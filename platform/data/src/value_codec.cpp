@@ -10,10 +10,6 @@ namespace csa::detail {
 
 namespace {
 
-// 0001-01-01T00:00:00.000 and 9999-12-31T23:59:59.999 of the wall clock.
-constexpr qint64 minWallMs = -62'135'596'800'000;
-constexpr qint64 maxWallMs = 253'402'300'799'999;
-
 bool isText(const QVariant& value) {
     return value.metaType().id() == QMetaType::QString;
 }
@@ -125,10 +121,6 @@ QVariant integerValue(const QVariant& value) {
 }
 
 } // namespace
-
-bool wallMsInRange(qint64 ms) {
-    return ms >= minWallMs && ms <= maxWallMs;
-}
 
 qint64 checkedWallMs(const QDateTime& value) {
     const qint64 ms = toWallMs(value);

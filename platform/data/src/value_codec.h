@@ -7,8 +7,13 @@
 
 namespace csa::detail {
 
-// Date-times are kept within the years 1 to 9999 (the range of their text form).
-bool wallMsInRange(qint64 ms);
+// Date-times are kept within the years 1 to 9999 (the range of their text form):
+// 0001-01-01T00:00:00.000 and 9999-12-31T23:59:59.999 of the wall clock.
+inline constexpr qint64 minWallMs = -62'135'596'800'000;
+inline constexpr qint64 maxWallMs = 253'402'300'799'999;
+inline bool wallMsInRange(qint64 ms) {
+    return ms >= minWallMs && ms <= maxWallMs;
+}
 qint64 checkedWallMs(const QDateTime& value); // throws csa::Error outside the range
 
 [[noreturn]] void throwInvalidValue(const QString& text);

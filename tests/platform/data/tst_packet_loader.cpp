@@ -120,6 +120,8 @@ private Q_SLOTS:
     void unfinishedLoaderChangesNothing();
     void hooksAndSignalsFireOnceOnFinish();
     void finishedLoaderTakesNoMoreParts();
+    void rowsOfEverySizeKeepTheirValues_data();
+    void rowsOfEverySizeKeepTheirValues();
 };
 
 void TestPacketLoader::partsLoadLikeOnePacket_data() {
@@ -334,6 +336,51 @@ void TestPacketLoader::finishedLoaderTakesNoMoreParts() {
     QVERIFY(f.events.isEmpty());
     QCOMPARE(Contents(f.set), loaded);
     QCOMPARE(f.set.recordCount(), 2);
+}
+
+// Rows whose values pass the narrow offsets, a shared chunk or both, between many small ones.
+void TestPacketLoader::rowsOfEverySizeKeepTheirValues_data() {
+    QTest::addColumn<int>("bigBytes");
+    QTest::addColumn<int>("smallRows");
+    QTest::newRow("many small rows") << 0 << 3000;
+    QTest::newRow("past 64 KiB") << 70'000 << 200;
+    QTest::newRow("larger than a chunk") << 300'000 << 200;
+}
+
+void TestPacketLoader::rowsOfEverySizeKeepTheirValues() {
+    QFETCH(int, bigBytes);
+    QFETCH(int, smallRows);
+    const QList<QVariantList> samples = rows();
+    QList<QVariantList> all;
+    for (int i = 0; i < smallRows; ++i) {
+        const QVariantList& sample = samples[i % samples.size()];
+        all.append(sample);
+        all.last()[5] = qint64(i);
+        if (bigBytes > 0 && i % 50 == 25) {
+            all.append(sample);
+            all.last()[2] = QString(bigBytes / 2, QChar(u'ç'));
+            all.last()[6] = QByteArray(bigBytes, char(i));
+        }
+    }
+    RecordSet set("cdsServPres", layout());
+    PacketLoader loader(set);
+    for (const DataPacket& part :
+         partsOf(layout(), all, {int(all.size()) / 3, int(all.size()) - int(all.size()) / 3}))
+        loader.add(part);
+    loader.finish();
+    QCOMPARE(set.toPacket().rows(), all);
+
+    // Editing a loaded row and taking the edit back leaves it as it was, with nothing logged.
+    for (int row : {0, 26, int(all.size()) - 1}) {
+        set.moveTo(row);
+        set.edit();
+        set["QTD"].setValue(qint64(-1));
+        set.cancel();
+        set.edit();
+        set.post();
+    }
+    QCOMPARE(set.changeCount(), 0);
+    QCOMPARE(set.toPacket().rows(), all);
 }
 
 QTEST_GUILESS_MAIN(TestPacketLoader)
