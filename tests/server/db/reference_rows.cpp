@@ -7,6 +7,23 @@
 
 using namespace csa::serverdb;
 
+namespace {
+
+QVariant s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The key of the valid CSA, and of its activity.
+QVariantMap validKey() {
+    return {{"CDEMPRESA", s("01")},
+            {"CDFUNC", s("0000000001")},
+            {"CDCLIENTE", s("00000001")},
+            {"DTSERVPREST", s("2026-12-01T00:00:00.000")},
+            {"NRSERVPREST", s("00001")}};
+}
+
+} // namespace
+
 void insertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& values) {
     const QStringList columns = values.keys();
     const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
@@ -17,7 +34,6 @@ void insertRow(const QSqlDatabase& db, const QString& table, const QVariantMap& 
 }
 
 void insertReferenceRows(const QSqlDatabase& db) {
-    const auto s = [](const char* text) { return QVariant(QString::fromUtf8(text)); };
     insertRow(db, QStringLiteral("FUNCIONARIO"),
               {{"CDFUNC", s("0000000001")}, {"CDEMPRESA", s("01")}, {"NMFUNC", s("Ana Lima")}});
     insertRow(db, QStringLiteral("FUNCIONARIO"),
@@ -89,50 +105,42 @@ void insertReferenceRows(const QSqlDatabase& db) {
 }
 
 QVariantMap validServiceRecord() {
-    const auto s = [](const char* text) { return QVariant(QString::fromUtf8(text)); };
-    return {{"CDEMPRESA", s("01")},
-            {"CDFUNC", s("0000000001")},
-            {"CDCLIENTE", s("00000001")},
-            {"DTSERVPREST", s("2026-12-01T00:00:00.000")},
-            {"NRSERVPREST", s("00001")},
-            {"DTHRENTR1TUR", s("2026-12-01T08:00:00.000")},
-            {"DTHRSAID1TUR", s("2026-12-01T12:00:00.000")},
-            {"DTHRENTR2TUR", s("2026-12-01T13:00:00.000")},
-            {"DTHRSAID2TUR", s("2026-12-02T01:30:00.000")},
-            {"NRLICENCAUSO", s("0000000001")},
-            {"CDINTECLIE", s("01")},
-            {"NRPROPOSKOV", s("0000000100")},
-            {"NRVERPROPKOV", s("01")},
-            {"CDTIPOSERV", s("001")},
-            {"NRSEQAGESERV", s("001")},
-            {"NRSERVCONT", s("001")},
-            {"CDFILIAL", s("0001")},
-            {"CDPROJETO", s("PRJ1")},
-            {"NRBASELINEPR", s("001")},
-            {"IDSITSERVPREST", s("P")},
-            {"QTHRAPROFATU", 16.5},
-            {"DTINCLUSAOCSA", s("2026-12-01T18:00:00.000")},
-            {"CDOPERINCLCSA", s("OPER1")},
-            {"IDRESUAUDITCSA", s("NC")},
-            {"DSOBSAUDITCSA", s("Horário divergente.")},
-            {"CDOPERAUDITCSA", s("OPER1")},
-            {"DTHRAUDITCSA", s("2026-12-03T10:00:00.000")}};
+    QVariantMap row = validKey();
+    row.insert({{"DTHRENTR1TUR", s("2026-12-01T08:00:00.000")},
+                {"DTHRSAID1TUR", s("2026-12-01T12:00:00.000")},
+                {"DTHRENTR2TUR", s("2026-12-01T13:00:00.000")},
+                {"DTHRSAID2TUR", s("2026-12-02T01:30:00.000")},
+                {"NRLICENCAUSO", s("0000000001")},
+                {"CDINTECLIE", s("01")},
+                {"NRPROPOSKOV", s("0000000100")},
+                {"NRVERPROPKOV", s("01")},
+                {"CDTIPOSERV", s("001")},
+                {"NRSEQAGESERV", s("001")},
+                {"NRSERVCONT", s("001")},
+                {"CDFILIAL", s("0001")},
+                {"CDPROJETO", s("PRJ1")},
+                {"NRBASELINEPR", s("001")},
+                {"IDSITSERVPREST", s("P")},
+                {"QTHRAPROFATU", 16.5},
+                {"DTINCLUSAOCSA", s("2026-12-01T18:00:00.000")},
+                {"CDOPERINCLCSA", s("OPER1")},
+                {"IDRESUAUDITCSA", s("NC")},
+                {"DSOBSAUDITCSA", s("Horário divergente.")},
+                {"CDOPERAUDITCSA", s("OPER1")},
+                {"DTHRAUDITCSA", s("2026-12-03T10:00:00.000")}});
+    return row;
 }
 
 QVariantMap validActivity() {
-    const auto s = [](const char* text) { return QVariant(QString::fromUtf8(text)); };
-    return {{"CDEMPRESA", s("01")},
-            {"CDFUNC", s("0000000001")},
-            {"CDCLIENTE", s("00000001")},
-            {"DTSERVPREST", s("2026-12-01T00:00:00.000")},
-            {"NRSERVPREST", s("00001")},
-            {"DTHRINIAPROCSA", s("2026-12-01T08:00:00.000")},
-            {"DTHRFIMAPROCSA", s("2026-12-01T09:59:00.000")},
-            {"VRPERCCONCL", 50.0},
-            {"CDFILIAL", s("0001")},
-            {"CDPROJETO", s("PRJ1")},
-            {"NRBASELINEPR", s("001")},
-            {"CDVERCRONPRJ", s("001")},
-            {"CDSEQCRONPRJ", s("00001")},
-            {"IDCSAFATURADA", s("S")}};
+    QVariantMap row = validKey();
+    row.insert({{"DTHRINIAPROCSA", s("2026-12-01T08:00:00.000")},
+                {"DTHRFIMAPROCSA", s("2026-12-01T09:59:00.000")},
+                {"VRPERCCONCL", 50.0},
+                {"CDFILIAL", s("0001")},
+                {"CDPROJETO", s("PRJ1")},
+                {"NRBASELINEPR", s("001")},
+                {"CDVERCRONPRJ", s("001")},
+                {"CDSEQCRONPRJ", s("00001")},
+                {"IDCSAFATURADA", s("S")}});
+    return row;
 }
