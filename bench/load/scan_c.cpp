@@ -1,20 +1,13 @@
 #include "scan_c.h"
 
+#include "c_reads.h"
 #include "csa/data/errors.h"
 
 #include <QElapsedTimer>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace csa::bench {
 
 namespace {
-
-// Folds every value read into one number, so that no read can be optimised away.
-struct Checksum {
-    quint64 sum = 0;
-    void add(quint64 value) { sum = sum * 31 + value; }
-};
 
 class SqliteScan : public CScan {
 public:
@@ -45,7 +38,7 @@ public:
         while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             ++rows;
             for (int column = 0; column < kListColumnCount; ++column)
-                checksum.add(columnValue(statement, column));
+                checksum.addColumn(statement, column);
         }
         sqlite3_finalize(statement);
         if (step != SQLITE_DONE)
@@ -56,39 +49,14 @@ public:
     }
 
 private:
-    static quint64 columnValue(sqlite3_stmt* statement, int column) {
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            return quint64(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT:
-            return quint64(sqlite3_column_double(statement, column));
-        case SQLITE_TEXT: {
-            const unsigned char* text = sqlite3_column_text(statement, column);
-            return quint64(sqlite3_column_bytes(statement, column)) + (text ? text[0] : 0);
-        }
-        default:
-            return 0;
-        }
-    }
-
     sqlite3* m_db = nullptr;
     quint64 m_sink = 0;
 };
 
 class LibpqScan : public CScan {
 public:
-    explicit LibpqScan(const serverdb::DatabaseSettings& database) {
-        const QByteArray host = database.host.toUtf8();
-        const QByteArray port = QByteArray::number(database.port);
-        const QByteArray name = database.databaseName.toUtf8();
-        const QByteArray user = database.user.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-        const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                                nullptr};
-        m_conn = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw Error(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
-    }
+    explicit LibpqScan(const serverdb::DatabaseSettings& database)
+        : m_conn(connectLibpq(database)) {}
     ~LibpqScan() override { PQfinish(m_conn); }
     LibpqScan(const LibpqScan&) = delete;
     LibpqScan& operator=(const LibpqScan&) = delete;
@@ -106,7 +74,7 @@ public:
         if (!PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.constData(),
                                nullptr, nullptr, 0) ||
             !PQsetSingleRowMode(m_conn))
-            throw Error(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+            throw Error(libpqError(m_conn));
         Checksum checksum;
         qint64 rows = 0;
         QString failure;
@@ -114,11 +82,8 @@ public:
             const ExecStatusType status = PQresultStatus(result);
             if (status == PGRES_SINGLE_TUPLE) {
                 ++rows;
-                for (int column = 0; column < kListColumnCount; ++column) {
-                    if (!PQgetisnull(result, 0, column))
-                        checksum.add(quint64(PQgetlength(result, 0, column)) +
-                                     quint64(quint8(PQgetvalue(result, 0, column)[0])));
-                }
+                for (int column = 0; column < kListColumnCount; ++column)
+                    checksum.addValue(result, column);
             } else if (status != PGRES_TUPLES_OK) {
                 failure = QString::fromUtf8(PQresultErrorMessage(result));
             }

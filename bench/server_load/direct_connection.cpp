@@ -1,17 +1,9 @@
 #include "direct_connection.h"
 
+#include "c_reads.h"
 #include "csa/data/errors.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 namespace {
-
-// Folds every value read into one number, so that no read can be optimised away.
-struct Checksum {
-    quint64 sum = 0;
-    void add(quint64 value) { sum = sum * 31 + value; }
-};
 
 class SqliteRow : public DirectRow {
 public:
@@ -62,7 +54,7 @@ public:
         while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
             ++rows;
             for (int column = 0; column < columns; ++column)
-                m_checksum.add(columnValue(statement, column));
+                m_checksum.addColumn(statement, column);
             if (visit)
                 visit(row);
         }
@@ -73,28 +65,13 @@ public:
     }
 
 private:
-    static quint64 columnValue(sqlite3_stmt* statement, int column) {
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            return quint64(sqlite3_column_int64(statement, column));
-        case SQLITE_FLOAT:
-            return quint64(sqlite3_column_double(statement, column));
-        case SQLITE_TEXT: {
-            const unsigned char* text = sqlite3_column_text(statement, column);
-            return quint64(sqlite3_column_bytes(statement, column)) + (text ? text[0] : 0);
-        }
-        default:
-            return 0;
-        }
-    }
-
     [[noreturn]] void fail(const char* what) const {
         throw csa::Error(
             QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
 
     sqlite3* m_db = nullptr;
-    Checksum m_checksum;
+    csa::bench::Checksum m_checksum;
 };
 
 class PostgresRow : public DirectRow {
@@ -126,18 +103,8 @@ QByteArray numbered(const QByteArray& sql) {
 
 class PostgresConnection : public DirectConnection {
 public:
-    explicit PostgresConnection(const csa::serverdb::DatabaseSettings& settings) {
-        const QByteArray host = settings.host.toUtf8();
-        const QByteArray port = QByteArray::number(settings.port);
-        const QByteArray name = settings.databaseName.toUtf8();
-        const QByteArray user = settings.user.toUtf8();
-        const char* keys[] = {"host", "port", "dbname", "user", nullptr};
-        const char* values[] = {host.constData(), port.constData(), name.constData(), user.constData(),
-                                nullptr};
-        m_conn = PQconnectdbParams(keys, values, 0);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            throw csa::Error(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
-    }
+    explicit PostgresConnection(const csa::serverdb::DatabaseSettings& settings)
+        : m_conn(csa::bench::connectLibpq(settings)) {}
     ~PostgresConnection() override { PQfinish(m_conn); }
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -151,7 +118,7 @@ public:
         if (!PQsendQueryParams(m_conn, numbered(sql).constData(), int(texts.size()), nullptr,
                                texts.constData(), nullptr, nullptr, 0) ||
             !PQsetSingleRowMode(m_conn))
-            throw csa::Error(QStringLiteral("libpq: %1").arg(QString::fromUtf8(PQerrorMessage(m_conn))));
+            throw csa::Error(csa::bench::libpqError(m_conn));
         qint64 rows = 0;
         qint64 changed = 0;
         QString failure;
@@ -159,11 +126,8 @@ public:
             const ExecStatusType status = PQresultStatus(result);
             if (status == PGRES_SINGLE_TUPLE) {
                 ++rows;
-                for (int column = 0; column < PQnfields(result); ++column) {
-                    if (!PQgetisnull(result, 0, column))
-                        m_checksum.add(quint64(PQgetlength(result, 0, column)) +
-                                       quint64(quint8(PQgetvalue(result, 0, column)[0])));
-                }
+                for (int column = 0; column < PQnfields(result); ++column)
+                    m_checksum.addValue(result, column);
                 if (visit)
                     visit(PostgresRow(result));
             } else if (status == PGRES_COMMAND_OK) {
@@ -180,7 +144,7 @@ public:
 
 private:
     PGconn* m_conn = nullptr;
-    Checksum m_checksum;
+    csa::bench::Checksum m_checksum;
 };
 
 } // namespace
