@@ -3,6 +3,7 @@
 #include "csa/forms/page_control.h"
 #include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/packet_rows.h"
 #include "csa/widgets/tdbgrid.h"
 #include "modal.h"
 #include "tst_audit_fixture.h"
@@ -28,28 +29,19 @@ const Csa kSecond{{"CDFUNC", "0000000002"}, {"NRSERVPREST", "00002"}};
 
 // Two activities of the first CSA, as GetAtivCSA answers them.
 DataPacket activities() {
-    const FieldDefs& fields = layouts::cdsAtivCSA();
-    QList<QVariantList> rows;
-    for (const auto& [description, hour] : {std::pair{"Análise", 8}, std::pair{"Testes", 10}}) {
-        QVariantList row(fields.size());
-        const auto set = [&](const char* name, const QVariant& value) {
-            for (int i = 0; i < fields.size(); ++i)
-                if (fields[i].name == QLatin1String(name))
-                    row[i] = value;
-        };
-        set("DSATIVCSA", QString::fromUtf8(description));
-        set("DTHRINIAPROCSA", audit::serviceDate().addSecs(hour * 3600));
-        set("DTHRFIMAPROCSA", audit::serviceDate().addSecs((hour + 1) * 3600));
-        set("CDEMPRESA", "01");
-        set("CDFUNC", "0000000001");
-        set("CDCLIENTE", "C1");
-        set("DTSERVPREST", audit::serviceDate());
-        set("NRSERVPREST", "00001");
-        set("CDATIVGERALCSA", "0002");
-        set("IDCSAFATURADA", "S");
-        rows << row;
-    }
-    return DataPacket::fromRows(fields, rows);
+    QList<QVariantMap> rows;
+    for (const auto& [description, hour] : {std::pair{"Análise", 8}, std::pair{"Testes", 10}})
+        rows << QVariantMap{{"DSATIVCSA", QString::fromUtf8(description)},
+                            {"DTHRINIAPROCSA", audit::serviceDate().addSecs(hour * 3600)},
+                            {"DTHRFIMAPROCSA", audit::serviceDate().addSecs((hour + 1) * 3600)},
+                            {"CDEMPRESA", "01"},
+                            {"CDFUNC", "0000000001"},
+                            {"CDCLIENTE", "C1"},
+                            {"DTSERVPREST", audit::serviceDate()},
+                            {"NRSERVPREST", "00001"},
+                            {"CDATIVGERALCSA", "0002"},
+                            {"IDCSAFATURADA", "S"}};
+    return test::packetOf(layouts::cdsAtivCSA(), rows);
 }
 
 void showActivities(AuditWindow& fixture, Focus focus) {
@@ -62,19 +54,6 @@ void showActivities(AuditWindow& fixture, Focus focus) {
         window.dbgAtiv->setFocus();
     else if (focus == Focus::ProjectItems)
         window.dbgAtivProj->setFocus();
-}
-
-void deleteCommand(AuditWindow& fixture) {
-    QVERIFY(fixture.window().sbtExcluir->isEnabled());
-    QTest::mouseClick(fixture.window().sbtExcluir, Qt::LeftButton);
-}
-
-QStringList methodsAmong(const AuditWindow& fixture, const QStringList& wanted) {
-    QStringList seen;
-    for (const QString& method : fixture.server.methodNames())
-        if (wanted.contains(method))
-            seen << method;
-    return seen;
 }
 
 } // namespace
@@ -118,10 +97,10 @@ private Q_SLOTS:
         fixture.serverList({kSecond});
         fixture.server.clear();
         fixture.busyDuring.clear();
-        deleteCommand(fixture);
+        fixture.clickCommand(fixture.window().sbtExcluir);
 
         const QStringList writes =
-            methodsAmong(fixture, {"GetDescServPres", "SetServPres", "SetAtivCSA", "GetServPres"});
+            fixture.methodsAmong({"GetDescServPres", "SetServPres", "SetAtivCSA", "GetServPres"});
         switch (outcome) {
         case Outcome::Refused:
             QCOMPARE(fixture.prompts.entries(),
@@ -184,10 +163,10 @@ private Q_SLOTS:
             showActivities(fixture, Focus::Activities);
         fixture.server.clear();
         fixture.prompts.scriptAnswers({Answer::No});
-        deleteCommand(fixture);
+        fixture.clickCommand(fixture.window().sbtExcluir);
         QCOMPARE(fixture.prompts.texts(), QStringList{kQuestion});
         QVERIFY(
-            methodsAmong(fixture, {"GetDescServPres", "SetServPres", "SetAtivCSA", "GetServPres"}).isEmpty());
+            fixture.methodsAmong({"GetDescServPres", "SetServPres", "SetAtivCSA", "GetServPres"}).isEmpty());
         QCOMPARE(fixture.list().recordCount(), 2);
         QCOMPARE(fixture.window().cdsAtivCSA->recordCount(), activity ? 2 : 0);
     }
@@ -201,7 +180,7 @@ private Q_SLOTS:
         fixture.server.clear();
         guard([&] { window.sbtExcluirClick(); });
         QCOMPARE(fixture.prompts.texts(), QStringList{kQuestion});
-        QVERIFY(methodsAmong(fixture, {"GetDescServPres", "SetServPres", "GetServPres"}).isEmpty());
+        QVERIFY(fixture.methodsAmong({"GetDescServPres", "SetServPres", "GetServPres"}).isEmpty());
         QCOMPARE(fixture.list().recordCount(), 2);
         QCOMPARE(window.cdsDescServPres->state(), RecordSet::State::Edit);
     }
@@ -221,7 +200,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         AuditWindow fixture(audit::kManager, {kFirst, kSecond});
         fixture.server.fail(method, message);
-        deleteCommand(fixture);
+        fixture.clickCommand(fixture.window().sbtExcluir);
         QCOMPARE(fixture.prompts.texts(), (QStringList{kQuestion, message}));
         QCOMPARE(fixture.prompts.texts(PromptKind::Error), QStringList{message});
         QCOMPARE(fixture.list().recordCount(), 2);
@@ -241,7 +220,7 @@ private Q_SLOTS:
         showActivities(fixture, Focus::Activities);
         const QString refusal = QStringLiteral("Somente uma CSA pendente pode ter atividades alteradas.");
         fixture.server.fail(QStringLiteral("SetAtivCSA"), refusal);
-        deleteCommand(fixture);
+        fixture.clickCommand(fixture.window().sbtExcluir);
         QCOMPARE(fixture.prompts.texts(PromptKind::Error), QStringList{refusal});
         RecordSet& activityList = *fixture.window().cdsAtivCSA;
         QCOMPARE(activityList.recordCount(), 2);

@@ -13,6 +13,7 @@
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdbgrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -126,6 +127,19 @@ void AuditWindow::clickCell(int row, int column) {
     const QRect cell = grid->visualRect(grid->recordSetModel()->index(row, column));
     QVERIFY(!cell.isEmpty());
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void AuditWindow::clickCommand(QAbstractButton* button) {
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList AuditWindow::methodsAmong(const QStringList& wanted) const {
+    QStringList seen;
+    for (const QString& method : server.methodNames())
+        if (wanted.contains(method))
+            seen << method;
+    return seen;
 }
 
 QList<SentChange> AuditWindow::sentChanges(const QString& method, int call, int packet) const {

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <memory>
 
+class QAbstractButton;
+
 namespace csa {
 class RecordSet;
 class TfrmContServAss;
@@ -62,6 +64,11 @@ public:
 
     // The user clicks a cell of the list grid.
     void clickCell(int row, int column);
+    // The user clicks a command button, which must be enabled.
+    void clickCommand(QAbstractButton* button);
+
+    // The methods called so far that are among `wanted`, in call order.
+    QStringList methodsAmong(const QStringList& wanted) const;
 
     // The changes of the n-th call of `method`, in its `packet`-th argument.
     QList<SentChange> sentChanges(const QString& method, int call = 0, int packet = 0) const;

@@ -39,19 +39,6 @@ void typeObservation(AuditWindow& fixture, const QString& text) {
     QTest::keyClicks(memo, text);
 }
 
-void confirm(AuditWindow& fixture) {
-    QVERIFY(fixture.window().sbtConfirmar->isEnabled());
-    QTest::mouseClick(fixture.window().sbtConfirmar, Qt::LeftButton);
-}
-
-QStringList methodsAmong(const AuditWindow& fixture, const QStringList& wanted) {
-    QStringList seen;
-    for (const QString& method : fixture.server.methodNames())
-        if (wanted.contains(method))
-            seen << method;
-    return seen;
-}
-
 } // namespace
 
 class TestAuditSaving : public QObject {
@@ -168,7 +155,7 @@ private Q_SLOTS:
         QTest::keyClick(window.dbgPadrao, key);
         if (!observation.isEmpty())
             typeObservation(fixture, observation);
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         if (accepted) {
             QVERIFY(fixture.prompts.entries().isEmpty());
             QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
@@ -200,7 +187,7 @@ private Q_SLOTS:
         QTest::keyClick(combo, Qt::Key_Down);
         QCOMPARE(combo->currentText(), QStringLiteral("Não - Conforme"));
         QCOMPARE(fixture.text("IDRESUAUDITCSA"), QStringLiteral("NC"));
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         QCOMPARE(fixture.prompts.texts(PromptKind::Error), QStringList{kObservationRequired});
         QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
     }
@@ -234,7 +221,7 @@ private Q_SLOTS:
         if (!observation.isEmpty())
             typeObservation(fixture, observation);
         const QDateTime before = nowWallClock();
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         const QDateTime after = nowWallClock();
         QVERIFY(fixture.prompts.entries().isEmpty());
         const QList<SentChange> sent = fixture.sentChanges(QStringLiteral("SetServPres"));
@@ -262,9 +249,9 @@ private Q_SLOTS:
         Csa audited = second;
         audited.insert({{"IDRESUAUDITCSA", "CO"}, {"DTAUDITORIA", "Auditada por AUDITOR"}});
         fixture.serverList({third, first, audited});
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         QVERIFY(fixture.prompts.entries().isEmpty());
-        QCOMPARE(methodsAmong(fixture, {"SetServPres", "GetServPres"}),
+        QCOMPARE(fixture.methodsAmong({"SetServPres", "GetServPres"}),
                  (QStringList{"SetServPres", "GetServPres"}));
         QCOMPARE(fixture.server.callsTo(QStringLiteral("SetServPres")).first().args.size(), 1);
         QCOMPARE(fixture.cacheRefreshes, QStringList{"SERVPREST"});
@@ -315,7 +302,7 @@ private Q_SLOTS:
         fixture.clickCell(0, kVerdictColumn);
         QTest::keyClick(fixture.window().dbgPadrao, 'n');
         typeObservation(fixture, QStringLiteral(" nao"));
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         QCOMPARE(fixture.prompts.texts(PromptKind::Error), QStringList{message});
         QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
         QCOMPARE(fixture.list().changeCount(), 0);
@@ -351,7 +338,7 @@ private Q_SLOTS:
         QTest::keyClicks(window.dbrDescServ, QStringLiteral(" novo"));
         QCOMPARE(window.cdsDescServPres->state(), RecordSet::State::Edit);
         QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
-        confirm(fixture);
+        fixture.clickCommand(fixture.window().sbtConfirmar);
         const QList<test::RecordedCall> stores = fixture.server.callsTo(QStringLiteral("SetServPres"));
         QCOMPARE(stores.size(), 1);
         QCOMPARE(stores[0].args.size(), 2);

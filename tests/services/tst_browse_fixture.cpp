@@ -10,6 +10,7 @@
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
@@ -57,6 +58,15 @@ DataPacket descriptionPacket(const QString& text) {
     QTextDocument document;
     document.setPlainText(text);
     return packetOf(layouts::cdsDescServPres(), {{{"DSSERVPREST", rtf::write(document)}}});
+}
+
+QStringList checkedPageEntries(const TfrmContServAss& window) {
+    QStringList checked;
+    for (const QAction* entry :
+         {window.mnuFolhaDados, window.mnuFormulario, window.mnuAtividades, window.mnuDescricao})
+        if (entry->isChecked())
+            checked << entry->objectName();
+    return checked;
 }
 
 Screen::Screen(const QString& operatorCode)

@@ -39,6 +39,9 @@ csa::DataPacket horarioPacket(const QVariantMap& values);
 // A description row holding `text` as RTF.
 csa::DataPacket descriptionPacket(const QString& text);
 
+// The page menu entries that carry a check mark.
+QStringList checkedPageEntries(const csa::TfrmContServAss& window);
+
 // What the screen runs on: an operator signed on, the general database (the permission tables and one
 // general activity, "0001" Almoço), the scripted server answering
 // every reading call of the screen (empty lists, an empty shift-time row, a one-line description),

@@ -38,16 +38,6 @@ QDateTime serviceDate(int n) {
     return at(2008, 3, 10).addDays(n - 1);
 }
 
-// The page menu entries that carry a check mark.
-QStringList checkedPageEntries(const TfrmContServAss& window) {
-    QStringList checked;
-    for (const QAction* entry :
-         {window.mnuFolhaDados, window.mnuFormulario, window.mnuAtividades, window.mnuDescricao})
-        if (entry->isChecked())
-            checked << entry->objectName();
-    return checked;
-}
-
 void moveDown(TfrmContServAss& window) {
     QTest::keyClick(window.dbgPadrao, Qt::Key_Down);
 }

@@ -44,15 +44,6 @@ QStringList enabledPages(const TfrmContServAss& window) {
     return enabled;
 }
 
-QStringList checkedPageEntries(const TfrmContServAss& window) {
-    QStringList checked;
-    for (const QAction* entry :
-         {window.mnuFolhaDados, window.mnuFormulario, window.mnuAtividades, window.mnuDescricao})
-        if (entry->isChecked())
-            checked << entry->objectName();
-    return checked;
-}
-
 QWidget* page(const TfrmContServAss& window, const QString& name) {
     return window.pgcPadrao->findChild<QWidget*>(name);
 }
