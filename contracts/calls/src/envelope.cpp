@@ -1,5 +1,6 @@
 #include "csa/contracts/calls.h"
 #include "csa/data/errors.h"
+#include "csa/data/packet_loader.h"
 #include "csa/lib/consiste.h"
 #include "csa/net/tnetconnection.h"
 
@@ -24,24 +25,36 @@ QByteArray packetBytes(const QCborValue& result, int item, const QString& setNam
     return packet.toByteArray();
 }
 
+// The packet that `item` picks out of a result handed over whole. The result goes first, so that a large
+// packet is held once while its rows are built.
+DataPacket takePacket(QCborValue result, int item, const QString& setName) {
+    QByteArray bytes = packetBytes(result, item, setName);
+    result = QCborValue();
+    return DataPacket(std::move(bytes));
+}
+
 } // namespace
 
 QCborValue invoke(TNetConnection& net, QObject* form, const QString& method, QCborArray& args, int busyKind,
-                  Busy busy, int minItems) {
+                  Busy busy, int minItems, PartSink onPart) {
     const BusyScope indicator(form, busyKind, busy == Busy::Show);
-    return Consiste::CheckResultServ(net.call(method, args), true, minItems);
+    return Consiste::CheckResultServ(net.call(method, args, std::move(onPart)), true, minItems);
 }
 
 void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
                 RecordSet& target, int busyKind, Busy busy) {
     const BusyScope indicator(form, busyKind, busy == Busy::Show);
-    loadResult(invoke(net, form, method, args, busyKind, Busy::Skip), target);
+    // A long list may arrive in parts: each is decoded as it comes and dropped, and the set changes
+    // only once the last one is in.
+    PacketLoader loader(target);
+    QCborValue result = invoke(net, form, method, args, busyKind, Busy::Skip, 0,
+                               [&loader](QByteArray part) { loader.add(DataPacket(std::move(part))); });
+    loader.add(takePacket(std::move(result), -1, target.name()));
+    loader.finish();
 }
 
 void loadResult(QCborValue result, RecordSet& target, int item) {
-    QByteArray bytes = packetBytes(result, item, target.name());
-    result = QCborValue(); // the reply's copy of the packet goes before the rows are built
-    target.loadPacket(DataPacket(std::move(bytes)));
+    target.loadPacket(takePacket(std::move(result), item, target.name()));
 }
 
 void inEnvelope(QObject* form, int busyKind, const std::function<void()>& block) {

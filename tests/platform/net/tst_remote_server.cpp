@@ -459,10 +459,10 @@ private Q_SLOTS:
 
     void timeOutCountsFromTheLastPart() {
         LoopbackServer loop;
-        loop.add(QStringLiteral("List"), partsHandler(4, 150));
+        loop.add(QStringLiteral("List"), partsHandler(4, 500));
         loop.startSignedOn();
         TNetConnection net;
-        net.setTimeoutMs(400); // the whole call takes longer, no gap does
+        net.setTimeoutMs(1500); // the whole call takes longer, no gap does
         QCborArray none;
         int parts = 0;
         QVERIFY(net.call(QStringLiteral("List"), none, [&parts](QByteArray) { ++parts; }).ok);

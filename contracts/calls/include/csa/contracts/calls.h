@@ -2,6 +2,7 @@
 
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
+#include "csa/net/call.h"
 #include "csa/lib/busy.h"
 
 #include <QCborArray>
@@ -32,11 +33,13 @@ namespace csa::calls {
 
 enum class Busy { Show, Skip };
 
-// The envelope around one call; returns the checked result (steps 1-3 and 5).
+// The envelope around one call; returns the checked result (steps 1-3 and 5). `onPart` takes the parts
+// of a long packet result that the server sends ahead of the reply (see TNetConnection::call).
 QCborValue invoke(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
-                  int busyKind = BusyReading, Busy busy = Busy::Show, int minItems = 0);
+                  int busyKind = BusyReading, Busy busy = Busy::Show, int minItems = 0, PartSink onPart = {});
 
-// The envelope around one call whose single data packet goes into `target` (steps 1-5).
+// The envelope around one call whose single data packet goes into `target` (steps 1-5). A list that
+// comes in parts is loaded part by part (csa::PacketLoader); the set changes only when all are in.
 void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
                 RecordSet& target, int busyKind = BusyReading, Busy busy = Busy::Show);
 
