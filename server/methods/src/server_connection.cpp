@@ -1,6 +1,7 @@
 #include "csa/methods/server_connection.h"
 
 #include "csa/serverdb/connection.h"
+#include "statement_cache.h"
 
 #include <atomic>
 
@@ -18,9 +19,11 @@ QString nextConnectionName() {
 ServerConnection::ServerConnection(const serverdb::DatabaseSettings& settings, Clock clock)
     : m_name(nextConnectionName())
     , m_db(serverdb::openDatabase(settings, m_name))
+    , m_statements(std::make_unique<StatementCache>(m_db))
     , m_clock(std::move(clock)) {}
 
 ServerConnection::~ServerConnection() {
+    m_statements.reset(); // its statements must go before the connection closes
     m_db = QSqlDatabase();
     serverdb::closeDatabase(m_name);
 }

@@ -10,7 +10,7 @@
 namespace csa::methods {
 
 // The change packet of cdsServPres and, optionally, that of cdsDescServPres: applied in one transaction,
-// all or nothing.
+// all or nothing. The packets are decoded, and what they need read, before the transaction begins.
 QCborValue SetServPres(CallContext& ctx, QCborArray& args) {
     const MethodArgs in(ctx, args, 1, 2);
     const std::optional<QByteArray> services = in.bytes(0);
@@ -27,8 +27,9 @@ QCborValue SetServPres(CallContext& ctx, QCborArray& args) {
             : QList<ChangedRow>();
 
     const ServerConnection& connection = ctx.state<ServerConnection>();
-    WriteTransaction transaction(connection.db());
     OperatorRights rights(connection.db(), ctx.operatorCode);
+    readAhead(connection.db(), rights, serviceRows);
+    WriteTransaction transaction(connection.db());
     ServPresWriter writer(connection.db(), rights, connection.now());
     for (const ChangedRow& row : serviceRows)
         writer.apply(row);

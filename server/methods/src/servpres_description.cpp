@@ -2,6 +2,7 @@
 #include "packet_rows.h"
 #include "servpres_values.h"
 #include "servpres_writer.h"
+#include "statement_cache.h"
 #include "stored_values.h"
 
 #include <algorithm>
@@ -31,14 +32,15 @@ CsaKey ServPresWriter::descriptionTarget(const ChangedRow& row) const {
         key.number = written->number;
         return key;
     }
-    QSqlQuery query = selectRows(m_db,
-                                 QStringLiteral("SELECT NRSERVPREST FROM SERVPREST WHERE CDEMPRESA = ?"
-                                                " AND CDFUNC = ? AND CDCLIENTE = ? AND DTSERVPREST = ?"),
-                                 {key.company, key.employee, key.client, serverdb::dateValue(key.date)});
-    if (!query.next())
+    const KeptStatement query =
+        runKept(m_db,
+                QStringLiteral("SELECT NRSERVPREST FROM SERVPREST WHERE CDEMPRESA = ?"
+                               " AND CDFUNC = ? AND CDCLIENTE = ? AND DTSERVPREST = ?"),
+                {key.company, key.employee, key.client, serverdb::dateValue(key.date)});
+    if (!query->next())
         throw conflictError();
-    key.number = query.value(0).toString();
-    if (query.next())
+    key.number = query->value(0).toString();
+    if (query->next())
         throw refusal(QStringLiteral("A descrição não identifica a CSA: o funcionário tem mais de uma CSA no "
                                      "cliente nessa data."));
     return key;
@@ -50,10 +52,10 @@ void ServPresWriter::applyDescription(const ChangedRow& row) {
     if (!textOf(stored, QStringLiteral("NRSEQUCHT")).isEmpty())
         throw refusal(QStringLiteral("CSA com CHT gerada: a descrição não pode ser alterada."));
     if (row.kind() != RowChange::Kind::Insert && row.has(kDescription)) {
-        QSqlQuery current = selectRows(
+        const KeptStatement current = runKept(
             m_db, QStringLiteral("SELECT DSSERVPREST FROM DESCSERVPREST WHERE ") + descriptionCondition(),
             key.values());
-        const QVariant storedText = current.next() ? current.value(0) : QVariant();
+        const QVariant storedText = current->next() ? current->value(0) : QVariant();
         if (!sameStoredValue(FieldType::Blob, storedText, row.before(kDescription)))
             throw conflictError();
     }

@@ -7,7 +7,10 @@
 #include "packet_rows.h"
 #include "servpres_fields.h"
 #include "servpres_values.h"
+#include "statement_cache.h"
 #include "stored_values.h"
+
+#include <algorithm>
 
 namespace csa::methods {
 
@@ -33,17 +36,46 @@ const QStringList& writableFields() {
     return fields;
 }
 
-// The stored columns as the service list shows them (the representative's name falls back to the
-// registered one), so that they compare with what the client read.
-QString storedSelect() {
-    QStringList columns;
-    for (const QString& field : servPresStoredFields())
-        columns.append(field == QLatin1String("NMINTCLIENTE")
-                           ? QStringLiteral("COALESCE(S.NMINTCLIENTE, I.NMINTECLIE)")
-                           : QStringLiteral("S.") + field);
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(", S.NRVERSAOCSA FROM SERVPREST S LEFT JOIN INTECLIE I ON I.CDCLIENTE = S.CDCLIENTE"
-                          " AND I.CDINTECLIE = S.CDINTECLIE WHERE ");
+// The stored columns of a CSA as the service list shows them (the representative's name falls back to
+// the registered one), so that they compare with what the client read; the row locked on PostgreSQL.
+QString lockSql(const QSqlDatabase& db) {
+    static const QString select = []() -> QString {
+        QStringList columns;
+        for (const QString& field : servPresStoredFields())
+            columns.append(field == QLatin1String("NMINTCLIENTE")
+                               ? QStringLiteral("COALESCE(S.NMINTCLIENTE, I.NMINTECLIE)")
+                               : QStringLiteral("S.") + field);
+        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+               QStringLiteral(", S.NRVERSAOCSA FROM SERVPREST S LEFT JOIN INTECLIE I ON I.CDCLIENTE = "
+                              "S.CDCLIENTE AND I.CDINTECLIE = S.CDINTECLIE WHERE ") +
+               CsaKey().condition(QStringLiteral("S"));
+    }();
+    return select + forUpdate(db, QStringLiteral("S"));
+}
+
+// A change of the writable fields of the CSA as read (its version unchanged since).
+const QString& updateSql() {
+    static const QString sql =
+        QStringLiteral("UPDATE SERVPREST SET ") + assignmentList(writableFields()) +
+        QStringLiteral(", CDOPERALTERCSA = ?, DTHRALTERCSA = ?, NRVERSAOCSA = NRVERSAOCSA + 1 WHERE ") +
+        CsaKey().condition(QStringLiteral("SERVPREST")) + QStringLiteral(" AND NRVERSAOCSA = ?");
+    return sql;
+}
+
+const QString& deleteSql() {
+    static const QString sql = QStringLiteral("DELETE FROM SERVPREST WHERE ") +
+                               CsaKey().condition(QStringLiteral("SERVPREST")) +
+                               QStringLiteral(" AND NRVERSAOCSA = ?");
+    return sql;
+}
+
+// Whether a change of a CSA carries a verdict or an observation (the operator then needs "AUDP").
+bool audits(const ChangedRow& row) {
+    const QStringList fields = row.carriedFields();
+    return std::any_of(fields.cbegin(), fields.cend(), [&row](const QString& field) {
+        const FieldRole role = servPresRole(field);
+        return (role == FieldRole::Audit || role == FieldRole::AuditStamp) && row.changes(field);
+    });
 }
 
 void checkLengths(const CsaValues& values, const QStringList& fields) {
@@ -72,6 +104,27 @@ bool hasCht(const CsaValues& stored) {
 
 } // namespace
 
+void readAhead(const QSqlDatabase& db, OperatorRights& rights, const QList<ChangedRow>& rows) {
+    for (const ChangedRow& row : rows) {
+        switch (row.kind()) {
+        case RowChange::Kind::Insert:
+            rights.readAhead({kAudit, kDelete});
+            break;
+        case RowChange::Kind::Modify:
+            prepareKept(db, lockSql(db));
+            prepareKept(db, updateSql());
+            if (audits(row))
+                rights.readAhead({kAudit});
+            break;
+        case RowChange::Kind::Delete:
+            prepareKept(db, lockSql(db));
+            prepareKept(db, deleteSql());
+            rights.readAhead({kDelete});
+            break;
+        }
+    }
+}
+
 ServPresWriter::ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now)
     : m_db(std::move(db))
     , m_rights(rights)
@@ -92,16 +145,14 @@ void ServPresWriter::apply(const ChangedRow& row) {
 }
 
 CsaValues ServPresWriter::lockStored(const CsaKey& key) const {
-    QSqlQuery query = selectRows(
-        m_db, storedSelect() + key.condition(QStringLiteral("S")) + forUpdate(m_db, QStringLiteral("S")),
-        key.values());
-    if (!query.next())
+    const KeptStatement query = runKept(m_db, lockSql(m_db), key.values());
+    if (!query->next())
         throw conflictError();
     CsaValues stored;
     const QStringList& fields = servPresStoredFields();
     for (int i = 0; i < fields.size(); ++i)
-        stored.insert(fields[i], query.value(i));
-    stored.insert(QStringLiteral("NRVERSAOCSA"), query.value(int(fields.size())));
+        stored.insert(fields[i], query->value(i));
+    stored.insert(QStringLiteral("NRVERSAOCSA"), query->value(int(fields.size())));
     return stored;
 }
 
@@ -163,11 +214,7 @@ void ServPresWriter::modify(const ChangedRow& row) {
     checkLengths(values, writableFields());
     checkReferences(m_db, values, touched);
     const int written =
-        runWrite(m_db,
-                 QStringLiteral("UPDATE SERVPREST SET ") + assignmentList(writableFields()) +
-                     QStringLiteral(", CDOPERALTERCSA = ?, DTHRALTERCSA = ?,"
-                                    " NRVERSAOCSA = NRVERSAOCSA + 1 WHERE ") +
-                     key.condition(QStringLiteral("SERVPREST")) + QStringLiteral(" AND NRVERSAOCSA = ?"),
+        runWrite(m_db, updateSql(),
                  boundValues(values, writableFields()) +
                      QVariantList{m_rights.operatorCode(), serverdb::timestampValue(m_now)} + key.values() +
                      QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
@@ -185,10 +232,7 @@ void ServPresWriter::remove(const ChangedRow& row) {
     if (hasCht(stored))
         throw refusal(QStringLiteral("CSA com CHT gerada não pode ser excluída."));
     const int deleted =
-        runWrite(m_db,
-                 QStringLiteral("DELETE FROM SERVPREST WHERE ") + key.condition(QStringLiteral("SERVPREST")) +
-                     QStringLiteral(" AND NRVERSAOCSA = ?"),
-                 key.values() + QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
+        runWrite(m_db, deleteSql(), key.values() + QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
     if (deleted != 1)
         throw conflictError();
 }
@@ -244,15 +288,16 @@ void ServPresWriter::insert(const ChangedRow& row) {
 // is locked first, so that two insertions for the same employee take their numbers one after the other.
 QString ServPresWriter::nextNumber(const CsaKey& key) const {
     if (locksRows(m_db))
-        selectRows(m_db,
-                   QStringLiteral("SELECT CDFUNC FROM FUNCIONARIO WHERE CDFUNC = ?") +
-                       forUpdate(m_db, QStringLiteral("FUNCIONARIO")),
-                   {key.employee});
-    QSqlQuery query = selectRows(m_db,
-                                 QStringLiteral("SELECT MAX(NRSERVPREST) FROM SERVPREST WHERE CDEMPRESA = ?"
-                                                " AND CDFUNC = ? AND CDCLIENTE = ? AND DTSERVPREST = ?"),
-                                 {key.company, key.employee, key.client, serverdb::dateValue(key.date)});
-    const int last = query.next() ? query.value(0).toString().toInt() : 0;
+        exists(m_db,
+               QStringLiteral("SELECT CDFUNC FROM FUNCIONARIO WHERE CDFUNC = ?") +
+                   forUpdate(m_db, QStringLiteral("FUNCIONARIO")),
+               {key.employee});
+    const KeptStatement query =
+        runKept(m_db,
+                QStringLiteral("SELECT MAX(NRSERVPREST) FROM SERVPREST WHERE CDEMPRESA = ?"
+                               " AND CDFUNC = ? AND CDCLIENTE = ? AND DTSERVPREST = ?"),
+                {key.company, key.employee, key.client, serverdb::dateValue(key.date)});
+    const int last = query->next() ? query->value(0).toString().toInt() : 0;
     if (last >= 99999)
         throw refusal(QStringLiteral("Limite de CSAs do funcionário no cliente nessa data atingido."));
     return QStringLiteral("%1").arg(last + 1, 5, 10, QLatin1Char('0'));

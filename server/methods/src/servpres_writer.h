@@ -41,4 +41,8 @@ private:
     QList<CsaKey> m_written; // CSAs inserted or modified by this packet
 };
 
+// What applying the rows of cdsServPres will need, done before the write transaction begins: the
+// operator's rights read and the main statements prepared, so that the write lock is held for less.
+void readAhead(const QSqlDatabase& db, OperatorRights& rights, const QList<ChangedRow>& rows);
+
 } // namespace csa::methods

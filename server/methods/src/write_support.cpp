@@ -2,8 +2,7 @@
 
 #include "csa/serverdb/backend.h"
 #include "csa/serverdb/operators.h"
-#include "csa/serverdb/sql_query.h"
-#include "packet_rows.h"
+#include "statement_cache.h"
 
 namespace csa::methods {
 
@@ -26,27 +25,32 @@ QString forUpdate(const QSqlDatabase& db, const QString& table) {
 }
 
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-    QSqlQuery query = selectRows(db, sql, values);
-    return query.next();
+    return runKept(db, sql, values)->next();
 }
 
 int runWrite(const QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-    return serverdb::runQuery(db, sql, values).numRowsAffected();
+    return runKept(db, sql, values)->numRowsAffected();
 }
 
 QString lockedSituation(const QSqlDatabase& db, const CsaKey& key) {
-    QSqlQuery query = selectRows(db,
-                                 QStringLiteral("SELECT S.IDSITSERVPREST FROM SERVPREST S WHERE ") +
-                                     key.condition(QStringLiteral("S")) + forUpdate(db, QStringLiteral("S")),
-                                 key.values());
-    if (!query.next())
+    const KeptStatement query =
+        runKept(db,
+                QStringLiteral("SELECT S.IDSITSERVPREST FROM SERVPREST S WHERE ") +
+                    key.condition(QStringLiteral("S")) + forUpdate(db, QStringLiteral("S")),
+                key.values());
+    if (!query->next())
         throw refusal(QStringLiteral("CSA não encontrada. Atualize a lista e tente novamente."));
-    return query.value(0).toString();
+    return query->value(0).toString();
 }
 
 OperatorRights::OperatorRights(QSqlDatabase db, QString operatorCode)
     : m_db(std::move(db))
     , m_operator(std::move(operatorCode)) {}
+
+void OperatorRights::readAhead(const QStringList& authorisations) {
+    for (const QString& authorisation : authorisations)
+        holds(authorisation);
+}
 
 bool OperatorRights::holds(const QString& authorisation) {
     const auto known = m_known.constFind(authorisation);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVariantList>
 
 namespace csa::methods {
@@ -23,7 +24,8 @@ QString forUpdate(const QSqlDatabase& db, const QString& table);
 
 bool locksRows(const QSqlDatabase& db);
 
-// Whether the query (run with the values) yields a row.
+// Whether the query (run with the values) yields a row. Like runWrite(), it runs through the
+// connection's kept statements (statement_cache.h): the text must carry placeholders, never values.
 bool exists(const QSqlDatabase& db, const QString& sql, const QVariantList& values);
 
 // Runs a write statement and returns how many rows it changed.
@@ -39,6 +41,9 @@ public:
 
     const QString& operatorCode() const { return m_operator; }
     bool holds(const QString& authorisation);
+    // Reads the authorisations now (before a write transaction), so that asking for them later reads
+    // nothing.
+    void readAhead(const QStringList& authorisations);
 
 private:
     QSqlDatabase m_db;

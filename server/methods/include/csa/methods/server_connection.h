@@ -6,14 +6,18 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 
 namespace csa::methods {
+
+class StatementCache;
 
 // The server's wall clock (csa::nowWallClock by default); tests pass a fixed one.
 using Clock = std::function<QDateTime()>;
 
-// What the methods of one client connection share: the worker thread's own database connection and
-// the server's clock. Made and destroyed on the connection's worker thread.
+// What the methods of one client connection share: the worker thread's own database connection, the
+// statements prepared on it (kept until it closes; see statement_cache.h) and the server's clock. Made
+// and destroyed on the connection's worker thread.
 class ServerConnection : public ConnectionState {
 public:
     ServerConnection(const serverdb::DatabaseSettings& settings, Clock clock);
@@ -27,6 +31,7 @@ public:
 private:
     QString m_name;
     QSqlDatabase m_db;
+    std::unique_ptr<StatementCache> m_statements;
     Clock m_clock;
 };
 
