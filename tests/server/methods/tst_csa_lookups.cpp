@@ -23,6 +23,16 @@ QStringList rowsOf(const csa::CallReply& reply, const QStringList& fields) {
     return rows;
 }
 
+// Calls `method` as the plain operator: its answer must be a packet of `layout` whose rows, as texts of
+// `fields`, are `expected`.
+void checkRows(ServerFixture& server, const QString& method, const QCborArray& args,
+               const csa::FieldDefs& layout, const QStringList& fields, const QStringList& expected) {
+    const csa::CallReply reply = server.client(kPlain)->call(method, args);
+    QVERIFY_OK(reply);
+    QCOMPARE(Table(reply.result).fields(), layout);
+    QCOMPARE(rowsOf(reply, fields), expected);
+}
+
 } // namespace
 
 class TestCsaLookups : public QObject {
@@ -230,12 +240,10 @@ private Q_SLOTS:
         QFETCH(QCborArray, args);
         QFETCH(QStringList, types);
         ServerFixture server(backend);
-        const csa::CallReply reply = server.client(kPlain)->call(QStringLiteral("GetTipoServ"), args);
-        QVERIFY_OK(reply);
-        QCOMPARE(Table(reply.result).fields(), csa::layouts::cdsTipoServ());
-        QCOMPARE(rowsOf(reply, {QStringLiteral("CDTIPOSERV"), QStringLiteral("NMTIPOSERV"),
-                                QStringLiteral("NRSEQAGESERV"), QStringLiteral("NRSERVCONT")}),
-                 types);
+        checkRows(server, QStringLiteral("GetTipoServ"), args, csa::layouts::cdsTipoServ(),
+                  {QStringLiteral("CDTIPOSERV"), QStringLiteral("NMTIPOSERV"), QStringLiteral("NRSEQAGESERV"),
+                   QStringLiteral("NRSERVCONT")},
+                  types);
     }
 
     // C, F: the client's projects in which the employee has schedule items; all of them without employee.
@@ -263,13 +271,11 @@ private Q_SLOTS:
         QFETCH(QString, employee);
         QFETCH(QStringList, projects);
         ServerFixture server(backend);
-        const csa::CallReply reply =
-            server.client(kPlain)->call(QStringLiteral("GetPesqProjeto"), {clientCode, employee});
-        QVERIFY_OK(reply);
-        QCOMPARE(Table(reply.result).fields(), csa::layouts::cdsPesqProjeto());
-        QCOMPARE(rowsOf(reply, {QStringLiteral("CDGRUPOPROJ"), QStringLiteral("CDFILIAL"),
-                                QStringLiteral("CDPROJETO"), QStringLiteral("NMPROJETO")}),
-                 projects);
+        checkRows(server, QStringLiteral("GetPesqProjeto"), {clientCode, employee},
+                  csa::layouts::cdsPesqProjeto(),
+                  {QStringLiteral("CDGRUPOPROJ"), QStringLiteral("CDFILIAL"), QStringLiteral("CDPROJETO"),
+                   QStringLiteral("NMPROJETO")},
+                  projects);
     }
 
     // J, C, F: [the project when GetPesqProjeto offers it for C and F, its baselines].
