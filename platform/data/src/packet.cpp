@@ -120,6 +120,14 @@ void PacketWriter::addDateTime(const QDateTime& value) {
     ++d->column;
 }
 
+void PacketWriter::addWallMs(qint64 ms) {
+    d->expectValue(FieldType::DateTime);
+    if (!detail::wallMsInRange(ms))
+        detail::throwInvalidValue(fromWallMs(ms).toString(Qt::ISODate));
+    d->out.integer(ms);
+    ++d->column;
+}
+
 void PacketWriter::addFloat(double value) {
     d->expectValue(FieldType::Float);
     if (!std::isfinite(value))

@@ -46,7 +46,7 @@ template <typename Handle> Handle* handleOf(const QSqlDatabase& db) {
 
 } // namespace
 
-std::optional<QDateTime> parseTimestampText(QByteArrayView text) {
+std::optional<qint64> parseTimestampMs(QByteArrayView text) {
     constexpr qsizetype kSeconds = 19; // "yyyy-MM-ddTHH:mm:ss"
     if (text.size() < kSeconds || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != ' ') ||
         text[13] != ':' || text[16] != ':')
@@ -70,10 +70,23 @@ std::optional<QDateTime> parseTimestampText(QByteArrayView text) {
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    // The wall-clock value straight from its fields: a list holds several date-times per row, and going
-    // through QDate and QTime costs more than reading the row.
+    // Milliseconds straight from the fields: a list holds several date-times per row, and going through
+    // QDate, QTime or QDateTime costs more than reading the row.
     const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + milliseconds, Qt::UTC);
+    return seconds * 1000 + milliseconds;
+}
+
+std::optional<QDateTime> parseTimestampText(QByteArrayView text) {
+    const std::optional<qint64> ms = parseTimestampMs(text);
+    if (!ms)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+}
+
+std::optional<qint64> NativeRows::wallMs(int column) const {
+    if (isNull(column))
+        return std::nullopt;
+    return parseTimestampMs(text(column));
 }
 
 QDateTime NativeRows::dateTime(int column) const {

@@ -33,11 +33,17 @@ public:
     virtual QByteArray bytes(int column) const = 0;
 
     QString string(int column) const { return QString::fromUtf8(text(column)); }
-    // A date-time column (SQLite's ISO-8601 text, PostgreSQL's ISO output); null for NULL.
+    // A date-time column (SQLite's ISO-8601 text, PostgreSQL's ISO output) as wall-clock milliseconds
+    // since 1970-01-01T00:00; nothing for NULL or a text that is no date-time.
+    std::optional<qint64> wallMs(int column) const;
+    // The same as a wall-clock value; null for NULL or a text that is no date-time.
     QDateTime dateTime(int column) const;
 };
 
-// "yyyy-MM-ddTHH:mm:ss.zzz" or "yyyy-MM-dd HH:mm:ss[.ffffff]" as a wall-clock value.
+// "yyyy-MM-ddTHH:mm:ss.zzz" or "yyyy-MM-dd HH:mm:ss[.ffffff]" (the fraction of 1 to 9 digits, read to the
+// millisecond) as wall-clock milliseconds since 1970-01-01T00:00; nothing when the text is not one.
+std::optional<qint64> parseTimestampMs(QByteArrayView text);
+// The same as a wall-clock value.
 std::optional<QDateTime> parseTimestampText(QByteArrayView text);
 
 } // namespace csa::methods

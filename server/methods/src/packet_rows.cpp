@@ -29,7 +29,10 @@ void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, in
         writer.addUtf8(row.text(column));
         return;
     case FieldType::DateTime:
-        writer.addDateTime(row.dateTime(column));
+        if (const std::optional<qint64> ms = row.wallMs(column))
+            writer.addWallMs(*ms);
+        else
+            writer.addNull();
         return;
     case FieldType::Float:
         writer.addFloat(row.number(column));
@@ -50,10 +53,24 @@ void writeText(PacketWriter& writer, const QString& text) {
         writer.addString(text);
 }
 
+void Composer::write(PacketWriter& writer, const NativeRows& row, QByteArray& buffer) const {
+    if (m_text) {
+        writeText(writer, m_text(row));
+        return;
+    }
+    buffer.truncate(0);
+    m_utf8(row, buffer);
+    if (buffer.isEmpty())
+        writer.addNull();
+    else
+        writer.addUtf8(buffer);
+}
+
 DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers,
                           const PartSender& sendPart) {
     std::optional<PacketWriter> writer(std::in_place, fields);
     int rowsInPart = 0;
+    QByteArray composed;
     while (rows.next()) {
         if (sendPart && rowsInPart == kRowsPerPart) {
             sendPart(writer->finish().bytes());
@@ -63,7 +80,7 @@ DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList
         writer->beginRow();
         for (int column = 0; column < fields.size(); ++column) {
             if (column < composers.size() && composers[column])
-                writeText(*writer, composers[column](rows));
+                composers[column].write(*writer, rows, composed);
             else
                 writeColumn(*writer, fields[column].type, rows, column);
         }

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <functional>
+#include <type_traits>
 
 namespace csa::methods {
 
@@ -21,8 +22,31 @@ void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, in
 // Writes a text the server composed; the empty text is written as an empty value.
 void writeText(PacketWriter& writer, const QString& text);
 
-// A text field that the server composes from the columns of the current row.
-using Composer = std::function<QString(const NativeRows& row)>;
+// A text field that the server composes from the columns of the current row: returned as a QString, or
+// (cheaper in a long list) appended in UTF-8 to a buffer that the list reuses from row to row.
+class Composer {
+public:
+    using Text = std::function<QString(const NativeRows& row)>;
+    using Utf8 = std::function<void(const NativeRows& row, QByteArray& out)>;
+
+    Composer() = default;
+    template <typename Compose>
+    requires std::is_invocable_r_v<QString, const Compose&, const NativeRows&> Composer(Compose compose)
+        : m_text(std::move(compose)) {}
+    template <typename Compose>
+    requires std::is_invocable_r_v<void, const Compose&, const NativeRows&, QByteArray&>
+    Composer(Compose compose)
+        : m_utf8(std::move(compose)) {}
+
+    explicit operator bool() const { return m_text || m_utf8; }
+
+    // Writes the row's text; `buffer` is scratch space, kept between calls for its capacity.
+    void write(PacketWriter& writer, const NativeRows& row, QByteArray& buffer) const;
+
+private:
+    Text m_text;
+    Utf8 m_utf8;
+};
 
 // Rows per part of a long result sent in parts.
 inline constexpr int kRowsPerPart = 2000;

@@ -90,10 +90,14 @@ ListQuery makeListQuery() {
     }
     list.composers.resize(fields.size());
     list.composers[fieldIndex(fields, "PROPOSTA")] =
-        [number = fieldIndex(fields, "NRPROPOSKOV"), version = fieldIndex(fields, "NRVERPROPKOV")](
-            const NativeRows& row) { return proposalText(row.string(number), row.string(version)); };
+        [number = fieldIndex(fields, "NRPROPOSKOV"),
+         version = fieldIndex(fields, "NRVERPROPKOV")](const NativeRows& row, QByteArray& out) {
+            appendProposalUtf8(out, row.text(number), row.text(version));
+        };
     const auto stamp = [](int at, int by) {
-        return [at, by](const NativeRows& row) { return stampText(row.dateTime(at), row.string(by)); };
+        return [at, by](const NativeRows& row, QByteArray& out) {
+            appendStampUtf8(out, row.wallMs(at), row.text(by));
+        };
     };
     list.composers[fieldIndex(fields, "DTINCLUSAO")] =
         stamp(fieldIndex(fields, "DTINCLUSAOCSA"), fieldIndex(fields, "CDOPERINCLCSA"));

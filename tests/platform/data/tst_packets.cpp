@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <functional>
+#include <limits>
 
 using csa::DataPacket;
 using csa::FieldDefs;
@@ -145,6 +146,10 @@ private Q_SLOTS:
     void changePacketRoundTrip();
     void packetsAreStandardCbor();
     void writerRefusesMisuse();
+    void wallMsWritesWhatDateTimeWrites_data();
+    void wallMsWritesWhatDateTimeWrites();
+    void wallMsOutsideTheYearsIsRefused_data();
+    void wallMsOutsideTheYearsIsRefused();
     void malformedPacketsAreRefused_data();
     void malformedPacketsAreRefused();
     void everyTruncationIsRefused();
@@ -266,6 +271,7 @@ void TestPackets::writerRefusesMisuse() {
     QVERIFY_THROWS_EXCEPTION(csa::Error, writer.addString(u"fora de linha"));
     writer.beginRow();
     QVERIFY_THROWS_EXCEPTION(csa::Error, writer.addInteger(1)); // TEXTO is a string
+    QVERIFY_THROWS_EXCEPTION(csa::Error, writer.addWallMs(0));
     writer.addString(u"ok");
     QVERIFY_THROWS_EXCEPTION(csa::Error, writer.endRow()); // four values missing
     writer.addNull();
@@ -287,6 +293,53 @@ void TestPackets::writerRefusesMisuse() {
     QVERIFY_THROWS_EXCEPTION(
         csa::Error,
         csa::ChangePacket::make(everyType(), {{Kind::Insert, {}, {1, 0}, {QVariant(), QVariant()}}}));
+}
+
+void TestPackets::wallMsWritesWhatDateTimeWrites_data() {
+    QTest::addColumn<QDateTime>("value");
+    QTest::newRow("before 1970") << csa::wallClock(QDate(1969, 12, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("epoch") << csa::wallClock(QDate(1970, 1, 1));
+    QTest::newRow("leap day") << csa::wallClock(QDate(2024, 2, 29), QTime(12, 30, 0, 5));
+    QTest::newRow("first of year 1") << csa::wallClock(QDate(1, 1, 1));
+    QTest::newRow("last of year 9999") << csa::wallClock(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    // No such local time in America/Sao_Paulo: the wall clock keeps it all the same.
+    QTest::newRow("midnight of a DST start") << csa::wallClock(QDate(2018, 11, 4));
+}
+
+void TestPackets::wallMsWritesWhatDateTimeWrites() {
+    QFETCH(QDateTime, value);
+    const FieldDefs fields{csa::dateTimeField("D"), csa::stringField("T", 5)};
+    const auto packet = [&fields](const std::function<void(csa::PacketWriter&)>& addDate) {
+        csa::PacketWriter writer(fields);
+        writer.beginRow();
+        addDate(writer);
+        writer.addString(u"fim");
+        writer.endRow();
+        return writer.finish();
+    };
+    const DataPacket byMs = packet([&](csa::PacketWriter& w) { w.addWallMs(csa::toWallMs(value)); });
+    QCOMPARE(byMs.bytes(), packet([&](csa::PacketWriter& w) { w.addDateTime(value); }).bytes());
+    QCOMPARE(byMs.rows().constFirst().constFirst().toDateTime(), value);
+}
+
+void TestPackets::wallMsOutsideTheYearsIsRefused_data() {
+    QTest::addColumn<qint64>("ms");
+    const qint64 firstOfYear1 = csa::toWallMs(csa::wallClock(QDate(1, 1, 1)));
+    const qint64 lastOfYear9999 = csa::toWallMs(csa::wallClock(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+    QTest::newRow("before year 1") << firstOfYear1 - 1;
+    QTest::newRow("after year 9999") << lastOfYear9999 + 1;
+    QTest::newRow("lowest") << std::numeric_limits<qint64>::min();
+    QTest::newRow("highest") << std::numeric_limits<qint64>::max();
+}
+
+void TestPackets::wallMsOutsideTheYearsIsRefused() {
+    QFETCH(qint64, ms);
+    csa::PacketWriter writer(FieldDefs{csa::dateTimeField("D")});
+    writer.beginRow();
+    QVERIFY_THROWS_EXCEPTION(csa::Error, writer.addWallMs(ms));
+    writer.addNull(); // the refused value took no place in the row
+    writer.endRow();
+    QCOMPARE(writer.finish().rows(), QList<QVariantList>({{QVariant()}}));
 }
 
 void TestPackets::malformedPacketsAreRefused_data() {

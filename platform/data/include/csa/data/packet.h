@@ -55,6 +55,7 @@ public:
     void addString(QStringView text);
     void addUtf8(QByteArrayView utf8);        // text already in UTF-8
     void addDateTime(const QDateTime& value); // null writes an empty value
+    void addWallMs(qint64 ms);                // a date-time as its wall-clock milliseconds (toWallMs)
     void addFloat(double value);
     void addInteger(qint64 value);
     void addBlob(QByteArrayView bytes);
