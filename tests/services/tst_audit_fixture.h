@@ -28,6 +28,11 @@ using csa::test::kChief;
 using csa::test::kClerk;
 using csa::test::kManager;
 
+// Columns of the list grid: the situation picture, the verdict and the service date.
+constexpr int kSituationColumn = 0;
+constexpr int kVerdictColumn = 1;
+constexpr int kDateColumn = 3;
+
 // One CSA of the list by the fields a test cares about; the key fields and the situation have defaults
 // (company "01", employee "0000000001", client "C1", branch "0000000001", 10/03/2008, number "00001",
 // situation "P").

@@ -14,12 +14,11 @@
 using namespace csa;
 using audit::AuditWindow;
 using audit::Csa;
+using audit::kDateColumn;
+using audit::kSituationColumn;
+using audit::kVerdictColumn;
 
 namespace {
-
-constexpr int kSituationColumn = 0;
-constexpr int kVerdictColumn = 1;
-constexpr int kDateColumn = 3;
 
 // Hues of the pictures' ink (see legend_pictures.cpp), and where each picture is inked.
 constexpr int kRed = 0;

@@ -17,12 +17,11 @@
 using namespace csa;
 using audit::AuditWindow;
 using audit::Csa;
+using audit::kDateColumn;
+using audit::kVerdictColumn;
 using audit::SentChange;
 
 namespace {
-
-constexpr int kVerdictColumn = 1;
-constexpr int kDateColumn = 3;
 
 const QString kObservationRequired = QStringLiteral("Observação sobre auditoria deve ser informada.");
 const QString kConflict = QStringLiteral("Esta CSA foi auditada por outro operador (OUTRO).");
