@@ -28,8 +28,8 @@ void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, in
     case FieldType::String:
         writer.addUtf8(row.text(column));
         return;
-    case FieldType::DateTime:
-        if (const std::optional<qint64> ms = row.wallMs(column))
+    case FieldType::DateTime: // a text that is no date-time is written as an empty value
+        if (const std::optional<qint64> ms = parseTimestampMs(row.text(column)))
             writer.addWallMs(*ms);
         else
             writer.addNull();
