@@ -1,6 +1,7 @@
 #include "cbor_input.h"
 
 #include "csa/data/errors.h"
+#include "utf8.h"
 
 #include <cmath>
 #include <cstring>
@@ -201,7 +202,7 @@ QString CborInput::readText(qsizetype maxBytes) {
         fail(QStringLiteral("texto esperado"));
     const Head head = takeHead();
     const QByteArrayView utf8 = readString(head, maxBytes);
-    if (!utf8.isValidUtf8())
+    if (!isValidUtf8(utf8))
         fail(QStringLiteral("texto com UTF-8 inválido"));
     itemDone();
     return QString::fromUtf8(utf8);
@@ -243,7 +244,7 @@ Scalar CborInput::readScalar() {
     case textMajor:
         value.kind = Scalar::Kind::Text;
         value.bytes = readString(head, m_limits.maxStringBytes);
-        if (!value.bytes.isValidUtf8())
+        if (!isValidUtf8(value.bytes))
             fail(QStringLiteral("texto com UTF-8 inválido"));
         break;
     case bytesMajor:

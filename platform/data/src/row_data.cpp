@@ -6,14 +6,44 @@
 
 namespace csa::detail {
 
-// Block layout: quint16 field count, quint8 flags, null bitmap, end offsets, values.
+// Block layout: quint16 field count, quint8 flags, null bitmap, end offsets, values. The end offsets
+// take one of three forms, the smallest that the values allow:
+// - grouped: for every group of eight fields the 16-bit offset where the group starts, then for every
+//   field one byte, its end within its group (each group of at most 255 value bytes);
+// - narrow: a 16-bit end offset for every field (values up to 64 KiB);
+// - wide: a 32-bit end offset for every field.
 namespace {
 
 constexpr quint8 wideOffsets = 1;
 constexpr quint8 inArena = 2;
+constexpr quint8 groupedOffsets = 4;
 constexpr qsizetype arenaChunk = 256 * 1024;
 constexpr qsizetype headerBytes = 3;
 constexpr qsizetype narrowLimit = std::numeric_limits<quint16>::max();
+constexpr int groupFields = 8;
+constexpr quint32 groupLimit = std::numeric_limits<quint8>::max();
+
+int groupCount(int fieldCount) {
+    return (fieldCount + groupFields - 1) / groupFields;
+}
+
+qsizetype offsetBytes(int fieldCount, quint8 flags) {
+    if (flags & groupedOffsets)
+        return 2 * groupCount(fieldCount) + fieldCount;
+    return fieldCount * (flags & wideOffsets ? 4 : 2);
+}
+
+// Whether every group of fields holds at most groupLimit value bytes.
+bool fitsGroups(const std::vector<quint32>& ends) {
+    quint32 groupStart = 0;
+    for (size_t field = 0; field < ends.size(); ++field) {
+        if (ends[field] - groupStart > groupLimit)
+            return false;
+        if (field % groupFields == groupFields - 1)
+            groupStart = ends[field];
+    }
+    return true;
+}
 
 qsizetype bitmapBytes(int fieldCount) {
     return (fieldCount + 7) / 8;
@@ -53,8 +83,8 @@ int RowData::fieldCount() const {
     return count;
 }
 
-bool RowData::wide() const {
-    return (quint8(m_block[2]) & wideOffsets) != 0;
+quint8 RowData::flags() const {
+    return quint8(m_block[2]);
 }
 
 bool RowData::isNull(int field) const {
@@ -65,7 +95,12 @@ bool RowData::isNull(int field) const {
 
 quint32 RowData::endOffset(int field) const {
     const char* offsets = m_block.get() + offsetsStart(fieldCount());
-    if (wide()) {
+    if (flags() & groupedOffsets) {
+        quint16 groupStart = 0;
+        std::memcpy(&groupStart, offsets + 2 * (field / groupFields), sizeof groupStart);
+        return groupStart + quint8(offsets[2 * groupCount(fieldCount()) + field]);
+    }
+    if (flags() & wideOffsets) {
         quint32 end = 0;
         std::memcpy(&end, offsets + 4 * field, sizeof end);
         return end;
@@ -77,7 +112,7 @@ quint32 RowData::endOffset(int field) const {
 
 const char* RowData::values() const {
     const int count = fieldCount();
-    return m_block.get() + offsetsStart(count) + count * (wide() ? 4 : 2);
+    return m_block.get() + offsetsStart(count) + offsetBytes(count, flags());
 }
 
 QByteArrayView RowData::bytes(int field) const {
@@ -99,7 +134,9 @@ bool RowData::sameValues(const RowData& other) const {
     const qsizetype size = blockSize();
     if (size == 0 || size != other.blockSize())
         return size == other.blockSize();
-    return std::memcmp(m_block.get(), other.m_block.get(), 2) == 0 && wide() == other.wide() &&
+    const quint8 form = groupedOffsets | wideOffsets;
+    return std::memcmp(m_block.get(), other.m_block.get(), 2) == 0 &&
+           (flags() & form) == (other.flags() & form) &&
            std::memcmp(m_block.get() + headerBytes, other.m_block.get() + headerBytes, size - headerBytes) ==
                0;
 }
@@ -144,30 +181,44 @@ void RowBuilder::appendFrom(const RowData& row, int field) {
 
 RowData RowBuilder::finish(RowArena* arena) {
     Q_ASSERT(int(m_ends.size()) == m_fieldCount);
-    const bool wide = qsizetype(m_values.size()) > narrowLimit;
-    const qsizetype offsetBytes = m_fieldCount * (wide ? 4 : 2);
+    quint8 form = 0;
+    if (qsizetype(m_values.size()) > narrowLimit)
+        form = wideOffsets;
+    else if (fitsGroups(m_ends))
+        form = groupedOffsets;
     const qsizetype start = offsetsStart(m_fieldCount);
-    const qsizetype size = start + offsetBytes + qsizetype(m_values.size());
+    const qsizetype offsetSize = offsetBytes(m_fieldCount, form);
+    const qsizetype size = start + offsetSize + qsizetype(m_values.size());
 
     RowData row;
     row.m_block.reset(arena ? arena->allocate(size) : new char[size]);
     char* block = row.m_block.get();
     const quint16 count = quint16(m_fieldCount);
     std::memcpy(block, &count, sizeof count);
-    block[2] = char((wide ? wideOffsets : 0) | (arena ? inArena : 0));
+    block[2] = char(form | (arena ? inArena : 0));
     if (!m_nulls.empty())
         std::memcpy(block + headerBytes, m_nulls.data(), m_nulls.size());
     char* offsets = block + start;
-    for (int i = 0; i < m_fieldCount; ++i) {
-        if (wide) {
-            std::memcpy(offsets + 4 * i, &m_ends[i], 4);
-        } else {
-            const quint16 end = quint16(m_ends[i]);
-            std::memcpy(offsets + 2 * i, &end, 2);
+    if (form == groupedOffsets) {
+        char* ends = offsets + 2 * groupCount(m_fieldCount);
+        for (int i = 0; i < m_fieldCount; ++i) {
+            const quint16 groupStart = quint16(i < groupFields ? 0 : m_ends[i - i % groupFields - 1]);
+            if (i % groupFields == 0)
+                std::memcpy(offsets + 2 * (i / groupFields), &groupStart, 2);
+            ends[i] = char(m_ends[i] - groupStart);
+        }
+    } else {
+        for (int i = 0; i < m_fieldCount; ++i) {
+            if (form == wideOffsets) {
+                std::memcpy(offsets + 4 * i, &m_ends[i], 4);
+            } else {
+                const quint16 end = quint16(m_ends[i]);
+                std::memcpy(offsets + 2 * i, &end, 2);
+            }
         }
     }
     if (!m_values.empty())
-        std::memcpy(block + start + offsetBytes, m_values.data(), m_values.size());
+        std::memcpy(block + start + offsetSize, m_values.data(), m_values.size());
 
     m_ends.clear();
     std::fill(m_nulls.begin(), m_nulls.end(), 0);

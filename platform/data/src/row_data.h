@@ -13,9 +13,9 @@ namespace csa::detail {
 class RowArena;
 
 // The values of one row in one block: a small header, a null bitmap, the end offset of every value
-// (16-bit while the values fit in 64 KiB, else 32-bit) and the values themselves: UTF-8 text, raw bytes
-// or 8-byte numbers. Null values take no value bytes. A block is either its own heap block or a slice of
-// a RowArena, which must then outlive the row.
+// (in one or two bytes while the values are short, else in four) and the values themselves: UTF-8 text,
+// raw bytes or 8-byte numbers. Null values take no value bytes. A block is either its own heap block or a
+// slice of a RowArena, which must then outlive the row.
 class RowData {
 public:
     RowData() = default;
@@ -44,7 +44,7 @@ private:
             std::memcpy(&value, raw.data(), sizeof(T));
         return value;
     }
-    bool wide() const;
+    quint8 flags() const;
     quint32 endOffset(int field) const;
     const char* values() const;
 

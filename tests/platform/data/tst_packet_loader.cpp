@@ -3,6 +3,7 @@
 #include "csa/data/packet_loader.h"
 #include "csa/data/recordset.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <optional>
 
@@ -122,6 +123,11 @@ private Q_SLOTS:
     void finishedLoaderTakesNoMoreParts();
     void rowsOfEverySizeKeepTheirValues_data();
     void rowsOfEverySizeKeepTheirValues();
+    void valuesKeepTheirBounds_data();
+    void valuesKeepTheirBounds();
+    void textMustBeUtf8_data();
+    void textMustBeUtf8();
+    void textCheckAgreesWithQt();
 };
 
 void TestPacketLoader::partsLoadLikeOnePacket_data() {
@@ -381,6 +387,129 @@ void TestPacketLoader::rowsOfEverySizeKeepTheirValues() {
     }
     QCOMPARE(set.changeCount(), 0);
     QCOMPARE(set.toPacket().rows(), all);
+}
+
+// Rows keep the end of every value in a form chosen by how long the values are (by groups of fields,
+// in 16 or in 32 bits); each value must read back whole, in its place, whatever the form.
+void TestPacketLoader::valuesKeepTheirBounds_data() {
+    QTest::addColumn<QList<int>>("lengths"); // bytes of each field's value, -1 for a null
+    const auto repeat = [](int length, int count) { return QList<int>(count, length); };
+    QTest::newRow("short values, 20 fields")
+        << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    QTest::newRow("groups of 255 bytes")
+        << repeat(31, 7) + QList<int>{38} + repeat(15, 7) + QList<int>{150, 3};
+    QTest::newRow("first group of 256 bytes") << repeat(32, 8) + repeat(1, 9);
+    QTest::newRow("second group of 256 bytes") << repeat(1, 8) + repeat(32, 8) + QList<int>{5};
+    QTest::newRow("nulls across groups")
+        << QList<int>{-1, 4, -1, -1, 200, -1, 0, -1, -1, 255, -1, 0, -1, -1, -1, -1, -1, 7};
+    QTest::newRow("one value past 64 KiB") << repeat(3, 10) + QList<int>{70'000, 2};
+    QTest::newRow("eight fields") << repeat(9, 8);
+    QTest::newRow("nine fields") << repeat(9, 8) + QList<int>{255};
+}
+
+void TestPacketLoader::valuesKeepTheirBounds() {
+    QFETCH(QList<int>, lengths);
+    FieldDefs fields;
+    QVariantList values;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        fields.append(csa::stringField(QString("F%1").arg(i), 0));
+        values.append(lengths[i] < 0 ? QVariant() : QVariant(QString(lengths[i], QChar(char16_t(u'a' + i)))));
+    }
+    const QList<QVariantList> all{values, values};
+    RecordSet set("cdsLargo");
+    PacketLoader loader(set);
+    for (const DataPacket& part : partsOf(fields, all, {1, 1}))
+        loader.add(part);
+    loader.finish();
+    QCOMPARE(set.toPacket().rows(), all);
+    for (int column = 0; column < set.fieldCount(); ++column)
+        QCOMPARE(set.valueAt(1, column), values[column]);
+    QVERIFY(set.locate(QString("F%1").arg(lengths.size() - 1), {values.last()}));
+}
+
+DataPacket textPacket(const QByteArray& text) {
+    csa::PacketWriter writer({csa::stringField("T", 0)});
+    writer.beginRow();
+    writer.addUtf8(text);
+    writer.endRow();
+    return writer.finish();
+}
+
+// Whether a part with `text` in a string field loads, and what the field then reads.
+std::optional<QString> loadedText(const QByteArray& text) {
+    RecordSet set("cdsTexto");
+    PacketLoader loader(set);
+    try {
+        loader.add(textPacket(text));
+    } catch (const csa::Error&) {
+        return std::nullopt;
+    }
+    loader.finish();
+    return set["T"].asString();
+}
+
+void TestPacketLoader::textMustBeUtf8_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("ascii") << QByteArray("abc") << true;
+    QTest::newRow("nul") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("two bytes") << QByteArray("\xc3\xa7") << true;
+    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << true;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
+    QTest::newRow("highest") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("noncharacter") << QByteArray("\xef\xbf\xbf") << true;
+    QTest::newRow("overlong two") << QByteArray("\xc0\x80") << false;
+    QTest::newRow("overlong two, C1") << QByteArray("\xc1\xbf") << false;
+    QTest::newRow("overlong three") << QByteArray("\xe0\x9f\xbf") << false;
+    QTest::newRow("overlong four") << QByteArray("\xf0\x8f\xbf\xbf") << false;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+    QTest::newRow("above highest") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("five-byte lead") << QByteArray("\xf8\x88\x80\x80\x80") << false;
+    QTest::newRow("FF") << QByteArray("\xff") << false;
+    QTest::newRow("stray continuation") << QByteArray("\x80") << false;
+    QTest::newRow("cut three-byte") << QByteArray("\xe2\x82") << false;
+    QTest::newRow("missing continuation") << QByteArray("\xe2\x28\xa1") << false;
+}
+
+// Each case at every offset from an eight-byte boundary, alone at the end or followed by ASCII.
+void TestPacketLoader::textMustBeUtf8() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    for (int before = 0; before < 10; ++before) {
+        for (const QByteArray& after : {QByteArray(), QByteArray(9, 'z')}) {
+            const QByteArray bytes = QByteArray(before, 'a') + text + after;
+            const std::optional<QString> loaded = loadedText(bytes);
+            QCOMPARE(loaded.has_value(), valid);
+            if (valid)
+                QCOMPARE(*loaded, QString::fromUtf8(bytes));
+        }
+    }
+}
+
+// Short sequences drawn mostly from the bytes where the rules change agree with Qt's own check.
+void TestPacketLoader::textCheckAgreesWithQt() {
+    static constexpr quint8 edges[] = {0x00, 0x41, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0,
+                                       0xc1, 0xc2, 0xdf, 0xe0, 0xe1, 0xec, 0xed, 0xee, 0xef, 0xf0,
+                                       0xf1, 0xf3, 0xf4, 0xf5, 0xf7, 0xf8, 0xfe, 0xff};
+    RecordSet set("cdsTexto");
+    QRandomGenerator random(1500);
+    int mismatches = 0;
+    QByteArray firstMismatch;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes(random.bounded(1, 13), 'a');
+        for (char& byte : bytes)
+            byte = char(random.bounded(4) == 0 ? random.bounded(256)
+                                               : edges[random.bounded(int(std::size(edges)))]);
+        bool loaded = true;
+        try {
+            PacketLoader(set).add(textPacket(bytes));
+        } catch (const csa::Error&) {
+            loaded = false;
+        }
+        if (loaded != QByteArrayView(bytes).isValidUtf8() && mismatches++ == 0)
+            firstMismatch = bytes;
+    }
+    QVERIFY2(mismatches == 0, firstMismatch.toHex(' ').constData());
 }
 
 QTEST_GUILESS_MAIN(TestPacketLoader)
