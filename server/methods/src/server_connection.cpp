@@ -2,6 +2,7 @@
 
 #include "csa/serverdb/connection.h"
 #include "statement_cache.h"
+#include "write_transaction.h"
 
 #include <atomic>
 
@@ -20,7 +21,9 @@ ServerConnection::ServerConnection(const serverdb::DatabaseSettings& settings, C
     : m_name(nextConnectionName())
     , m_db(serverdb::openDatabase(settings, m_name))
     , m_statements(std::make_unique<StatementCache>(m_db))
-    , m_clock(std::move(clock)) {}
+    , m_clock(std::move(clock)) {
+    checkpointAfterWrites(m_db);
+}
 
 ServerConnection::~ServerConnection() {
     m_statements.reset(); // its statements must go before the connection closes
