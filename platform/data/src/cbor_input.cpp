@@ -3,6 +3,7 @@
 #include "csa/data/errors.h"
 #include "utf8.h"
 
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,10 +27,16 @@ constexpr quint8 breakByte = 0xff;
 constexpr quint8 falseInfo = 20, trueInfo = 21, nullInfo = 22, halfInfo = 25, floatInfo = 26, doubleInfo = 27;
 
 quint64 bigEndian(const char* data, int size) {
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = value << 8 | quint8(data[i]);
-    return value;
+    switch (size) {
+    case 1:
+        return quint8(data[0]);
+    case 2:
+        return qFromBigEndian<quint16>(data);
+    case 4:
+        return qFromBigEndian<quint32>(data);
+    default:
+        return qFromBigEndian<quint64>(data);
+    }
 }
 
 double halfToDouble(quint16 half) {
@@ -174,6 +181,10 @@ QByteArrayView CborInput::readString(const Head& head, qsizetype maxBytes) {
         m_pos += view.size();
         return view;
     }
+    return readChunkedString(head, maxBytes);
+}
+
+QByteArrayView CborInput::readChunkedString(const Head& head, qsizetype maxBytes) {
     // Chunks of the same major type up to a break byte.
     m_scratch.clear();
     for (;;) {

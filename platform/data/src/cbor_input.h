@@ -60,6 +60,7 @@ private:
     void itemDone();
     void enter(quint8 major, const QString& expected);
     QByteArrayView readString(const Head& head, qsizetype maxBytes);
+    QByteArrayView readChunkedString(const Head& head, qsizetype maxBytes); // an indefinite-length one
     qsizetype remaining() const { return m_size - m_pos; }
 
     const char* m_data;

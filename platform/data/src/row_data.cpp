@@ -2,6 +2,7 @@
 
 #include "csa/data/errors.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace csa::detail {
@@ -36,11 +37,11 @@ qsizetype offsetBytes(int fieldCount, quint8 flags) {
 // Whether every group of fields holds at most groupLimit value bytes.
 bool fitsGroups(const std::vector<quint32>& ends) {
     quint32 groupStart = 0;
-    for (size_t field = 0; field < ends.size(); ++field) {
-        if (ends[field] - groupStart > groupLimit)
+    for (size_t first = 0; first < ends.size(); first += groupFields) {
+        const quint32 groupEnd = ends[std::min(first + groupFields, ends.size()) - 1];
+        if (groupEnd - groupStart > groupLimit)
             return false;
-        if (field % groupFields == groupFields - 1)
-            groupStart = ends[field];
+        groupStart = groupEnd;
     }
     return true;
 }
@@ -201,11 +202,14 @@ RowData RowBuilder::finish(RowArena* arena) {
     char* offsets = block + start;
     if (form == groupedOffsets) {
         char* ends = offsets + 2 * groupCount(m_fieldCount);
-        for (int i = 0; i < m_fieldCount; ++i) {
-            const quint16 groupStart = quint16(i < groupFields ? 0 : m_ends[i - i % groupFields - 1]);
-            if (i % groupFields == 0)
-                std::memcpy(offsets + 2 * (i / groupFields), &groupStart, 2);
-            ends[i] = char(m_ends[i] - groupStart);
+        quint32 groupStart = 0;
+        for (int first = 0; first < m_fieldCount; first += groupFields) {
+            const quint16 start16 = quint16(groupStart);
+            std::memcpy(offsets + 2 * (first / groupFields), &start16, 2);
+            const int last = std::min(first + groupFields, m_fieldCount);
+            for (int i = first; i < last; ++i)
+                ends[i] = char(m_ends[size_t(i)] - groupStart);
+            groupStart = m_ends[size_t(last - 1)];
         }
     } else {
         for (int i = 0; i < m_fieldCount; ++i) {
