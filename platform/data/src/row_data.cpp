@@ -169,8 +169,16 @@ RowBuilder::RowBuilder(int fieldCount)
     m_nulls.assign(bitmapBytes(fieldCount), 0);
 }
 
-void RowBuilder::throwTooLarge() {
-    throw Error(QStringLiteral("Registro grande demais."));
+void RowBuilder::grow(qsizetype more) {
+    constexpr qsizetype valueLimit = std::numeric_limits<quint32>::max();
+    if (more > valueLimit - m_used)
+        throw Error(QStringLiteral("Registro grande demais."));
+    const qsizetype capacity = std::max({m_used + more, 2 * m_capacity, qsizetype(1024)});
+    auto values = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+    if (m_used > 0)
+        std::memcpy(values.get(), m_values.get(), size_t(m_used));
+    m_values = std::move(values);
+    m_capacity = capacity;
 }
 
 void RowBuilder::appendFrom(const RowData& row, int field) {
@@ -183,13 +191,13 @@ void RowBuilder::appendFrom(const RowData& row, int field) {
 RowData RowBuilder::finish(RowArena* arena) {
     Q_ASSERT(int(m_ends.size()) == m_fieldCount);
     quint8 form = 0;
-    if (qsizetype(m_values.size()) > narrowLimit)
+    if (m_used > narrowLimit)
         form = wideOffsets;
     else if (fitsGroups(m_ends))
         form = groupedOffsets;
     const qsizetype start = offsetsStart(m_fieldCount);
     const qsizetype offsetSize = offsetBytes(m_fieldCount, form);
-    const qsizetype size = start + offsetSize + qsizetype(m_values.size());
+    const qsizetype size = start + offsetSize + m_used;
 
     RowData row;
     row.m_block.reset(arena ? arena->allocate(size) : new char[size]);
@@ -221,12 +229,12 @@ RowData RowBuilder::finish(RowArena* arena) {
             }
         }
     }
-    if (!m_values.empty())
-        std::memcpy(block + start + offsetSize, m_values.data(), m_values.size());
+    if (m_used > 0)
+        std::memcpy(block + start + offsetSize, m_values.get(), size_t(m_used));
 
     m_ends.clear();
     std::fill(m_nulls.begin(), m_nulls.end(), 0);
-    m_values.clear();
+    m_used = 0;
     return row;
 }
 

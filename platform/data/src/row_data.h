@@ -71,13 +71,14 @@ public:
     void appendNull() {
         const size_t field = m_ends.size();
         m_nulls[field / 8] |= quint8(1u << (field % 8));
-        m_ends.push_back(quint32(m_values.size()));
+        m_ends.push_back(quint32(m_used));
     }
     void appendBytes(QByteArrayView bytes) {
-        if (bytes.size() > valueLimit - qsizetype(m_values.size()))
-            throwTooLarge();
-        m_values.insert(m_values.end(), bytes.begin(), bytes.end());
-        m_ends.push_back(quint32(m_values.size()));
+        char* to = room(bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        m_used += bytes.size();
+        m_ends.push_back(quint32(m_used));
     }
     void appendInt64(qint64 value) { appendNumber(value); }
     void appendDouble(double value) { appendNumber(value); }
@@ -91,16 +92,25 @@ public:
     static RowData withValue(const RowData& row, int field, std::optional<QByteArrayView> value);
 
 private:
-    static constexpr qsizetype valueLimit = std::numeric_limits<quint32>::max();
-    [[noreturn]] static void throwTooLarge();
     template <typename T> void appendNumber(T value) {
-        appendBytes(QByteArrayView(reinterpret_cast<const char*>(&value), sizeof(T)));
+        std::memcpy(room(sizeof(T)), &value, sizeof(T));
+        m_used += sizeof(T);
+        m_ends.push_back(quint32(m_used));
     }
+    // Where `more` value bytes go, after the ones appended.
+    char* room(qsizetype more) {
+        if (more > m_capacity - m_used)
+            grow(more);
+        return m_values.get() + m_used;
+    }
+    void grow(qsizetype more); // throws csa::Error past 4 GiB of values
 
     int m_fieldCount;
     std::vector<quint32> m_ends;
     std::vector<quint8> m_nulls;
-    std::vector<char> m_values;
+    std::unique_ptr<char[]> m_values; // the values of the row being built
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
 };
 
 } // namespace csa::detail
