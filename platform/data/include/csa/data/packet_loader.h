@@ -11,6 +11,7 @@ class RecordSet;
 // Loads rows that arrive as several data packets with the same fields (the parts of one list), as
 // RecordSet::loadPacket loads one. Each part is decoded as it is added and may be dropped right after;
 // nothing in the set changes until finish(). A loader destroyed unfinished leaves the set as it was.
+// The set must outlive its loader.
 class PacketLoader {
 public:
     explicit PacketLoader(RecordSet& target);
