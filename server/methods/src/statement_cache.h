@@ -54,8 +54,6 @@ public:
     // same text gets a statement of its own. Throws serverdb::DatabaseError.
     KeptStatement run(const QString& sql, const QVariantList& values);
 
-    // Finalizes every kept statement (before the connection closes).
-    void clear() { m_statements.clear(); }
     qsizetype size() const { return m_statements.size(); }
     bool keeps(const QString& sql) const { return m_statements.contains(sql); }
 
