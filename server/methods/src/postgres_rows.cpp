@@ -162,7 +162,8 @@ private:
 
 // A long list in batches through a cursor: neither the whole list in memory, nor a result of its own
 // for every row (single-row mode copies the column descriptions into each, which costs more than
-// reading a wide row).
+// reading a wide row). The next batch is asked for before the current one is handed out, so the
+// database produces and sends it while the caller writes this one.
 class PostgresBatchRows : public PostgresValues {
 public:
     PostgresBatchRows(PGconn* connection, const QString& sql, const QVariantList& values)
@@ -174,28 +175,51 @@ public:
                PQexecParams(m_connection, statement.constData(), bound.count(), nullptr, bound.pointers(),
                             nullptr, nullptr, 0),
                PGRES_COMMAND_OK);
+        askForBatch();
     }
+    ~PostgresBatchRows() override { drain(); } // before the scope ends the cursor's transaction
+    PostgresBatchRows(const PostgresBatchRows&) = delete;
+    PostgresBatchRows& operator=(const PostgresBatchRows&) = delete;
 
     bool next() override {
         if (++m_row < m_rowCount)
             return true;
-        if (m_finished)
+        if (!m_asked)
             return false;
-        m_result =
-            expect(m_connection, PQexec(m_connection, "FETCH FORWARD 1000 FROM csa_rows"), PGRES_TUPLES_OK);
+        m_result.reset();
+        m_result = takeBatch();
         m_rowCount = PQntuples(m_result.get());
         m_row = 0;
-        m_finished = m_rowCount < kBatchRows;
+        if (m_rowCount == kBatchRows)
+            askForBatch();
         return m_rowCount > 0;
     }
 
 private:
     static constexpr int kBatchRows = 1000; // the count in the FETCH
 
+    void askForBatch() {
+        if (!PQsendQuery(m_connection, "FETCH FORWARD 1000 FROM csa_rows"))
+            fail(QString::fromUtf8(PQerrorMessage(m_connection)));
+        m_asked = true;
+    }
+    Result takeBatch() {
+        Result batch(PQgetResult(m_connection));
+        drain();
+        if (!batch || PQresultStatus(batch.get()) != PGRES_TUPLES_OK)
+            fail(QString::fromUtf8(batch ? PQresultErrorMessage(batch.get()) : PQerrorMessage(m_connection)));
+        return batch;
+    }
+    // Reads whatever the last FETCH still has to say, so the connection is free for the next statement.
+    void drain() {
+        while (m_asked)
+            m_asked = Result(PQgetResult(m_connection)) != nullptr;
+    }
+
     PGconn* m_connection;
     CursorScope m_scope;
     int m_rowCount = 0;
-    bool m_finished = false;
+    bool m_asked = false; // a FETCH was sent and its results are not all read
 };
 
 } // namespace

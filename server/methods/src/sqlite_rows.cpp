@@ -34,9 +34,12 @@ public:
     }
 
     bool next() override {
+        if (m_done)
+            return false; // stepping on would run the statement again
         const int step = sqlite3_step(m_statement.get());
         if (step == SQLITE_ROW)
             return true;
+        m_done = true;
         if (step != SQLITE_DONE)
             fail(m_db);
         return false;
@@ -61,6 +64,7 @@ private:
         void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
     };
     std::unique_ptr<sqlite3_stmt, Finalize> m_statement;
+    bool m_done = false;
 };
 
 } // namespace
