@@ -3,7 +3,6 @@
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/filter/tfrmfiltrocontservass.h"
-#include "csa/lib/dbgeral.h"
 #include "csa/module/iniproc.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
@@ -18,8 +17,6 @@
 namespace csa::test {
 
 namespace {
-
-const QString kConnection = QStringLiteral("tst_filter_general");
 
 QVariantList rowOf(const FieldDefs& fields, const QList<std::pair<QString, QVariant>>& values) {
     QVariantList row(fields.size());
@@ -37,36 +34,24 @@ ScriptedAnswer emptyAnswer(const FieldDefs& fields) {
 
 } // namespace
 
-FilterDatabase::FilterDatabase() {
-    QVERIFY(m_dir.isValid());
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("geral.db")));
-    QVERIFY(m_db.open());
-    for (const char* statement : {
-             "CREATE TABLE CLIENTE (CDCLIENTE TEXT, NRINSJURCLIE TEXT, IDTPIJURCLIE TEXT, NMFANTCLIE TEXT)",
-             "INSERT INTO CLIENTE VALUES ('C2', '12345678000195', 'J', 'Beta')",
-             "INSERT INTO CLIENTE VALUES ('C1', '12345678909', 'F', 'Alfa')",
-             "INSERT INTO CLIENTE VALUES ('C3', 'AB-77/1', 'E', 'Gama')",
-             "CREATE TABLE FUNCIONARIO (CDFUNC TEXT, CDEMPRESA TEXT, NMFUNC TEXT, DTDESLFUNC TEXT)",
-             "INSERT INTO FUNCIONARIO VALUES ('0000000002', '01', 'Bruno', NULL)",
-             "INSERT INTO FUNCIONARIO VALUES ('0000000001', '01', 'Ana', NULL)",
-             "CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)",
-             "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)",
-             "CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)",
-         })
-        QVERIFY(exec(QString::fromUtf8(statement)));
-    dbgeral::useConnection(m_db);
-}
-
-FilterDatabase::~FilterDatabase() {
-    dbgeral::useConnection(QString());
-    m_db.close();
-    m_db = {};
-    QSqlDatabase::removeDatabase(kConnection);
-}
+FilterDatabase::FilterDatabase()
+    : m_general({
+          QStringLiteral(
+              "CREATE TABLE CLIENTE (CDCLIENTE TEXT, NRINSJURCLIE TEXT, IDTPIJURCLIE TEXT, NMFANTCLIE TEXT)"),
+          QStringLiteral("INSERT INTO CLIENTE VALUES ('C2', '12345678000195', 'J', 'Beta')"),
+          QStringLiteral("INSERT INTO CLIENTE VALUES ('C1', '12345678909', 'F', 'Alfa')"),
+          QStringLiteral("INSERT INTO CLIENTE VALUES ('C3', 'AB-77/1', 'E', 'Gama')"),
+          QStringLiteral(
+              "CREATE TABLE FUNCIONARIO (CDFUNC TEXT, CDEMPRESA TEXT, NMFUNC TEXT, DTDESLFUNC TEXT)"),
+          QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000002', '01', 'Bruno', NULL)"),
+          QStringLiteral("INSERT INTO FUNCIONARIO VALUES ('0000000001', '01', 'Ana', NULL)"),
+          QStringLiteral("CREATE TABLE GRUPOPER (CDGRUPOPER TEXT, NMGRUPOPER TEXT)"),
+          QStringLiteral("CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT, CDGRUPOPER TEXT)"),
+          QStringLiteral("CREATE TABLE AUTGRUPOP (CDGRUPOPER TEXT, IDAUTGRUPOP TEXT)"),
+      }) {}
 
 bool FilterDatabase::exec(const QString& statement, const QVariantList& values) {
-    QSqlQuery query(m_db);
+    QSqlQuery query(m_general.connection());
     if (query.prepare(statement)) {
         for (const QVariant& value : values)
             query.addBindValue(value);

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "csa/data/packet.h"
+#include "csa/testsupport/general_database.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDate>
-#include <QSqlDatabase>
-#include <QTemporaryDir>
 #include <functional>
 
 namespace csa {
@@ -21,7 +20,6 @@ namespace csa::test {
 class FilterDatabase {
 public:
     FilterDatabase();
-    ~FilterDatabase();
     FilterDatabase(const FilterDatabase&) = delete;
     FilterDatabase& operator=(const FilterDatabase&) = delete;
 
@@ -30,8 +28,7 @@ public:
     bool exec(const QString& statement, const QVariantList& values = {});
 
 private:
-    QTemporaryDir m_dir;
-    QSqlDatabase m_db;
+    GeneralDatabase m_general;
 };
 
 // The service list as the server sends it: one pending CSA of 10/03/2008 for each client code.
