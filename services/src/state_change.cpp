@@ -26,6 +26,7 @@ void TfrmContServAss::dtsPadraoStateChange() {
     mnuExcluir->setEnabled(browse && listed);
     mnuVerificar->setEnabled(browse && listed);
     sbtFiltrar->setEnabled(browse);
+    mnuFiltrar->setEnabled(browse); // Ctrl+L in an edit would close the set and drop the edit
     mnuAtividades->setEnabled(!editing);
     habilitaConfirmarCSA();
 

@@ -22,7 +22,7 @@ QStringList enabledCommands(const TfrmContServAss& window) {
         {"alterar", window.mnuAlterar, window.sbtAlterar},
         {"excluir", window.mnuExcluir, window.sbtExcluir},
         {"verificar", window.mnuVerificar, window.sbtVerificar},
-        {"filtrar", nullptr, window.sbtFiltrar},
+        {"filtrar", window.mnuFiltrar, window.sbtFiltrar},
         {"atividades", window.mnuAtividades, nullptr},
         {"confirmarCSA", window.mnuConfirmarCSA, window.sbtOK}};
     QStringList enabled;
