@@ -2,8 +2,8 @@
 
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
-#include "csa/net/call.h"
 #include "csa/lib/busy.h"
+#include "csa/net/call.h"
 
 #include <QCborArray>
 #include <QCborValue>
