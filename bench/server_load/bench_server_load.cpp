@@ -158,8 +158,10 @@ void measureBackend(csa::serverdb::Backend backend, const Options& options, csa:
                     QStringList& notes, QTextStream& log) {
     const int maxClients = *std::max_element(options.clients.cbegin(), options.clients.cend());
     const AuditDatabase database(backend, options.size, options.dataDir, maxClients + kSpareConnections, log);
+    // Every client signs on from the loopback address at the same moment.
     const csa::bench::ServerProcess server(database.settings(),
-                                           database.folder() + QStringLiteral("/server.log"));
+                                           database.folder() + QStringLiteral("/server.log"),
+                                           {{QStringLiteral("max_unsigned_per_address"), maxClients}});
     const ServerTarget target{
         server.port(), database.password(), {database.months(), database.auditor(), {}}};
     for (const int clients : options.clients) {

@@ -5,7 +5,6 @@
 #include "server_log.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 namespace csa {
 
@@ -47,20 +46,20 @@ const Handler* MethodTable::find(const QString& module, const QString& method) c
 }
 
 CallDispatcher::CallDispatcher(const MethodTable& methods, Authenticator& authenticator,
-                               DispatchSettings settings, ConnectionState* connection, QString peerAddress,
-                               CallLogger logger)
+                               DispatchSettings settings, QString peerAddress, CallLogger logger)
     : m_methods(methods)
     , m_authenticator(authenticator)
     , m_settings(settings)
-    , m_connection(connection)
     , m_peerAddress(std::move(peerAddress))
     , m_logger(std::move(logger)) {}
 
-CallReply CallDispatcher::dispatch(const CallRequest& request, const PartSender& sendPart) {
+CallReply CallDispatcher::dispatch(const CallRequest& request, ConnectionState* connection,
+                                   const PartSender& sendPart) {
     QElapsedTimer timer;
     timer.start();
+    m_replyDelayMs = 0;
     const QString operatorBefore = m_operatorCode;
-    CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, m_connection};
+    CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, connection};
     if (request.inParts)
         ctx.sendPart = sendPart;
     QCborArray args = request.args;
@@ -133,7 +132,7 @@ QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
         m_authenticator.signOn(ctx, args.at(0).toString(), args.at(1).toString());
     if (!grant || grant->token.isEmpty()) {
         ++m_signOnFailures;
-        QThread::msleep(ulong(qMax(0, m_settings.signOnFailureDelayMs)));
+        m_replyDelayMs = qMax(0, m_settings.signOnFailureDelayMs);
         throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
     }
     m_signOnFailures = 0;

@@ -42,6 +42,11 @@ public:
         return m_checks;
     }
 
+    int resumeCount() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_resumes;
+    }
+
     std::optional<csa::SignOnGrant> signOn(csa::CallContext&, const QString& operatorCode,
                                            const QString& password) override {
         const QMutexLocker lock(&m_mutex);
@@ -55,6 +60,7 @@ public:
 
     std::optional<csa::SessionGrant> resume(csa::CallContext&, const QByteArray& token) override {
         const QMutexLocker lock(&m_mutex);
+        ++m_resumes;
         const auto session = m_sessions.constFind(token);
         if (session == m_sessions.cend())
             return std::nullopt;
@@ -78,5 +84,6 @@ private:
     QDateTime m_expiresUtc;
     bool m_checksFail = false;
     int m_checks = 0;
+    int m_resumes = 0;
     int m_lastToken = 0;
 };

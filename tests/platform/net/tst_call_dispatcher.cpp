@@ -32,8 +32,7 @@ struct Fixture {
     explicit Fixture(std::shared_ptr<FakeAuthenticator> shared = std::make_shared<FakeAuthenticator>(),
                      int sessionCheckSeconds = 30)
         : authenticator(std::move(shared))
-        , dispatcher(methods, *authenticator, settings(sessionCheckSeconds), &state,
-                     QStringLiteral("127.0.0.1:5000"),
+        , dispatcher(methods, *authenticator, settings(sessionCheckSeconds), QStringLiteral("127.0.0.1:5000"),
                      [this](const csa::CallLogEntry& entry) { log.append(entry); }) {
         authenticator->addOperator(QStringLiteral("ANA"), QStringLiteral("s3nha"));
         methods.add(kModule, QStringLiteral("Count"), [](csa::CallContext& ctx, QCborArray& args) {
@@ -68,7 +67,7 @@ struct Fixture {
     }
 
     CallReply call(const QString& method, QCborArray args = {}, const QString& module = kModule) {
-        return dispatcher.dispatch(CallRequest{++lastId, module, method, std::move(args)});
+        return dispatcher.dispatch(CallRequest{++lastId, module, method, std::move(args)}, &state);
     }
     CallReply signOn(const QString& password = QStringLiteral("s3nha")) {
         return call(QString::fromLatin1(csa::kSignOnMethod), {QStringLiteral("ANA"), password});

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <latch>
 
 using namespace methodstest;
 
@@ -36,7 +37,7 @@ void inParallel(const ServerFixture& server, const QString& operatorCode,
 
 } // namespace
 
-// Several clients writing at the same moment, each on its own connection and worker thread.
+// Several clients writing at the same moment, each on its own connection.
 class TestConcurrency : public QObject {
     Q_OBJECT
 
@@ -82,10 +83,12 @@ private Q_SLOTS:
         ServerFixture server(backend);
         std::atomic<int> stored{0};
         std::atomic<int> conflicts{0};
+        std::latch listed(kClients); // every client has read the CSA before any writes it
         inParallel(server, kAuditor, [&](ModuleClient& client, int index) {
             const csa::CallReply list = client.call(QStringLiteral("GetServPres"),
                                                     {dateArg(2026, 12, 8), dateArg(2026, 12, 8), QString(),
                                                      QString(), QStringLiteral("_0000000001_"), QString()});
+            listed.arrive_and_wait();
             if (!list.ok)
                 return;
             const csa::CallReply reply =
