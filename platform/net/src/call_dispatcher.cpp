@@ -53,6 +53,11 @@ CallDispatcher::CallDispatcher(const MethodTable& methods, Authenticator& authen
     , m_peerAddress(std::move(peerAddress))
     , m_logger(std::move(logger)) {}
 
+void CallDispatcher::throttleSignOns(std::shared_ptr<SignOnThrottle> throttle, QHostAddress peer) {
+    m_throttle = std::move(throttle);
+    m_peerHost = std::move(peer);
+}
+
 CallReply CallDispatcher::dispatch(const CallRequest& request, ConnectionState* connection,
                                    const PartSender& sendPart) {
     QElapsedTimer timer;
@@ -128,16 +133,32 @@ QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
     if (args.size() != 2 || !args.at(0).isString() || !args.at(1).isString())
         throw badArguments(kSignOn, QStringLiteral("o operador e a senha"));
     end();
-    const std::optional<SignOnGrant> grant =
-        m_authenticator.signOn(ctx, args.at(0).toString(), args.at(1).toString());
-    if (!grant || grant->token.isEmpty()) {
-        ++m_signOnFailures;
-        m_replyDelayMs = qMax(0, m_settings.signOnFailureDelayMs);
-        throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
+    const QString operatorCode = args.at(0).toString();
+    std::optional<SignOnThrottle::Attempt> attempt;
+    if (m_throttle) {
+        attempt.emplace(m_throttle->begin(operatorCode, m_peerHost));
+        if (!attempt->admitted())
+            refuseSignOn(); // the password is not even looked at
     }
+    const std::optional<SignOnGrant> grant = m_authenticator.signOn(ctx, operatorCode, args.at(1).toString());
+    if (!grant || grant->token.isEmpty()) {
+        if (attempt)
+            attempt->failed();
+        refuseSignOn();
+    }
+    if (attempt)
+        attempt->succeeded();
     m_signOnFailures = 0;
     begin(grant->operatorCode, grant->token, grant->expiresUtc);
     return QCborValue(m_token);
+}
+
+// The same answer, after the same pause, whether the password was wrong, the operator does not exist or
+// the throttle held the sign-on back.
+void CallDispatcher::refuseSignOn() {
+    ++m_signOnFailures;
+    m_replyDelayMs = qMax(0, m_settings.signOnFailureDelayMs);
+    throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
 }
 
 QCborValue CallDispatcher::resume(CallContext& ctx, const QCborArray& args) {

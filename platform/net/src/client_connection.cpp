@@ -57,6 +57,7 @@ bool ClientConnection::start(int socketDescriptor, quint16 peerPort) {
     m_socket->setReadBufferSize(kReadChunkBytes); // the rest waits in the system until it is read
     m_dispatcher = std::make_unique<CallDispatcher>(m_config.methods, *m_config.authenticator,
                                                     m_config.options.dispatch, m_peer, m_config.logger);
+    m_dispatcher->throttleSignOns(m_config.throttle, m_ticket.peer());
     connectSignals();
     m_signOnTimer.start(m_config.options.signOnTimeoutMs);
     if (m_config.tls)

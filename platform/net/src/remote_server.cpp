@@ -121,6 +121,7 @@ void RemoteServer::listen(const QHostAddress& address, quint16 port) {
     const ServerOptions& options = config->options;
     if (!options.tlsCertificateFile.isEmpty() || !options.tlsPrivateKeyFile.isEmpty())
         config->tls = loadServerTls(options.tlsCertificateFile, options.tlsPrivateKeyFile);
+    config->throttle = std::make_shared<SignOnThrottle>(options.signOnThrottle);
     d->active = std::move(config);
     d->workers = std::make_unique<WorkerPool>(options.workers, d->active->stateFactory);
     for (int i = 0; i < qMax(1, options.ioThreads); ++i) {

@@ -42,6 +42,11 @@ public:
         return m_checks;
     }
 
+    int signOnCount() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_signOns;
+    }
+
     int resumeCount() const {
         const QMutexLocker lock(&m_mutex);
         return m_resumes;
@@ -50,6 +55,7 @@ public:
     std::optional<csa::SignOnGrant> signOn(csa::CallContext&, const QString& operatorCode,
                                            const QString& password) override {
         const QMutexLocker lock(&m_mutex);
+        ++m_signOns;
         const auto known = m_passwords.constFind(operatorCode);
         if (known == m_passwords.cend() || *known != password)
             return std::nullopt;
@@ -85,5 +91,6 @@ private:
     bool m_checksFail = false;
     int m_checks = 0;
     int m_resumes = 0;
+    int m_signOns = 0;
     int m_lastToken = 0;
 };

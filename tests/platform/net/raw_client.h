@@ -45,11 +45,9 @@ public:
         return read();
     }
 
-    csa::CallReply signOn(qint64 id = 1) {
-        return call({id,
-                     QString(),
-                     QString::fromLatin1(csa::kSignOnMethod),
-                     {QStringLiteral("ANA"), QStringLiteral("s3nha")}});
+    csa::CallReply signOn(qint64 id = 1, const QString& operatorCode = QStringLiteral("ANA"),
+                          const QString& password = QStringLiteral("s3nha")) {
+        return call({id, QString(), QString::fromLatin1(csa::kSignOnMethod), {operatorCode, password}});
     }
 
     // Whether the server has closed the connection, looking without waiting.

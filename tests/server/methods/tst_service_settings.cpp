@@ -21,6 +21,12 @@ ServiceSettings read(const QTemporaryDir& dir, const QVariantMap& server, const 
 
 // How the server holds its connections: capacity, strangers per address, the signed-on share, the
 // sign-on, frame and idle time-outs, I/O threads and workers.
+QList<int> signOnThrottle(const csa::ServerOptions& server) {
+    const csa::SignOnThrottleSettings& t = server.signOnThrottle;
+    return {t.freeFailuresPerOperator, t.freeFailuresPerAddress, t.firstLockoutMs, t.maxLockoutMs,
+            t.forgetAfterMs};
+}
+
 QList<int> connectionLimits(const csa::ServerOptions& server) {
     return {server.maxConnections,
             server.maxStrangersPerAddress,
@@ -49,6 +55,7 @@ private Q_SLOTS:
         QCOMPARE(connectionLimits(settings.server),
                  (QList<int>{10000, 64, 50, 30000, 30000, 30 * 60 * 1000, 2,
                              qBound(4, 2 * QThread::idealThreadCount(), 32)}));
+        QCOMPARE(signOnThrottle(settings.server), (QList<int>{3, 10, 2000, 300000, 15 * 60000}));
         QVERIFY(settings.server.tlsCertificateFile.isEmpty());
     }
 
@@ -71,6 +78,11 @@ private Q_SLOTS:
                   {QStringLiteral("idle_timeout_minutes"), 120},
                   {QStringLiteral("io_threads"), 3},
                   {QStringLiteral("workers"), 12},
+                  {QStringLiteral("sign_on_free_failures"), 5},
+                  {QStringLiteral("sign_on_free_failures_per_address"), 50},
+                  {QStringLiteral("sign_on_lockout_seconds"), 10},
+                  {QStringLiteral("sign_on_max_lockout_seconds"), 3600},
+                  {QStringLiteral("sign_on_forget_minutes"), 60},
                   {QStringLiteral("tls_certificate"), QStringLiteral("/etc/csa/cert.pem")},
                   {QStringLiteral("tls_private_key"), QStringLiteral("/etc/csa/key.pem")}},
                  env);
@@ -80,6 +92,7 @@ private Q_SLOTS:
         QCOMPARE(settings.server.dispatch.sessionCheckSeconds, 0);
         QCOMPARE(connectionLimits(settings.server),
                  (QList<int>{50, 8, 75, 10000, 5000, 120 * 60 * 1000, 3, 12}));
+        QCOMPARE(signOnThrottle(settings.server), (QList<int>{5, 50, 10000, 3600000, 60 * 60000}));
         QCOMPARE(settings.server.maxFrameBytes, qsizetype(512) * 1024 * 1024);
         QCOMPARE(settings.server.tlsCertificateFile, QStringLiteral("/etc/csa/cert.pem"));
         QCOMPARE(settings.server.tlsPrivateKeyFile, QStringLiteral("/etc/csa/key.pem"));
@@ -112,6 +125,9 @@ private Q_SLOTS:
             << QStringLiteral("idle_timeout_minutes") << QStringLiteral("10081");
         QTest::newRow("no I/O thread") << QStringLiteral("io_threads") << QStringLiteral("0");
         QTest::newRow("no worker") << QStringLiteral("workers") << QStringLiteral("0");
+        QTest::newRow("no free failure") << QStringLiteral("sign_on_free_failures") << QStringLiteral("0");
+        QTest::newRow("lockout beyond a day")
+            << QStringLiteral("sign_on_max_lockout_seconds") << QStringLiteral("86401");
     }
 
     // The largest frame the 4-byte header can declare, in whole megabytes.

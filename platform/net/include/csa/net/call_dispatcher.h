@@ -2,6 +2,7 @@
 
 #include "csa/net/authenticator.h"
 #include "csa/net/call.h"
+#include "csa/net/sign_on_throttle.h"
 
 #include <QHash>
 
@@ -49,6 +50,10 @@ public:
     CallDispatcher(const MethodTable& methods, Authenticator& authenticator, DispatchSettings settings,
                    QString peerAddress, CallLogger logger = {});
 
+    // Refused sign-ons of this connection count in `throttle`, under their operator code and `peer`, and
+    // a sign-on that the throttle holds back is refused as a wrong password is.
+    void throttleSignOns(std::shared_ptr<SignOnThrottle> throttle, QHostAddress peer);
+
     // `connection` is what the handler reaches as ctx.state<>(); `sendPart` writes a part of a long
     // result ahead of the reply; handlers get it only when the request asked for parts.
     CallReply dispatch(const CallRequest& request, ConnectionState* connection = nullptr,
@@ -67,6 +72,7 @@ private:
     QCborValue signOn(CallContext& ctx, const QCborArray& args);
     QCborValue resume(CallContext& ctx, const QCborArray& args);
     QCborValue signOff(CallContext& ctx);
+    [[noreturn]] void refuseSignOn();
     void begin(const QString& operatorCode, const QByteArray& token, const QDateTime& expiresUtc);
     void end();
     void checkSession(CallContext& ctx);
@@ -77,6 +83,8 @@ private:
     DispatchSettings m_settings;
     QString m_peerAddress;
     CallLogger m_logger;
+    std::shared_ptr<SignOnThrottle> m_throttle;
+    QHostAddress m_peerHost;
     QString m_operatorCode;
     QByteArray m_token;
     QDateTime m_expiresUtc;

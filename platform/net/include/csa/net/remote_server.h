@@ -23,7 +23,8 @@ struct ServerOptions {
     int workers = defaultWorkers();     // threads that run the calls, each with its own state
     int descriptorsPerWorker = 4;       // what a worker's state may hold open (a database and its files)
     DispatchSettings dispatch;
-    QString tlsCertificateFile; // both PEM files set: every connection is TLS
+    SignOnThrottleSettings signOnThrottle; // refused sign-ons by operator code and by address
+    QString tlsCertificateFile;            // both PEM files set: every connection is TLS
     QString tlsPrivateKeyFile;
 
     // Twice the processors, at least 4 and at most 32.
