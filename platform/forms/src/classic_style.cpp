@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kCaptionIndent = 8;
 constexpr int kCaptionPadding = 2;
+constexpr int kFrameDarkness = 130; // the frame line against the window colour, in percent
+constexpr qreal kFrameRadius = 2;
 
 const QStyleOptionGroupBox* plainGroup(QStyle::ComplexControl control, const QStyleOptionComplex* option) {
     if (control != QStyle::CC_GroupBox)
@@ -55,18 +57,18 @@ void ClassicStyle::drawComplexControl(ComplexControl control, const QStyleOption
     }
     const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
     if (group->subControls & SC_GroupBoxFrame) {
-        QStyleOptionFrame frame;
-        frame.QStyleOption::operator=(*group);
-        frame.features = group->features;
-        frame.lineWidth = group->lineWidth;
-        frame.midLineWidth = group->midLineWidth;
-        frame.rect = subControlRect(control, option, SC_GroupBoxFrame, widget);
+        // Drawn here: Fusion's own group frame leaves room for a caption above it.
+        const QRectF frame =
+            QRectF(subControlRect(control, option, SC_GroupBoxFrame, widget)).adjusted(0.5, 0.5, -0.5, -0.5);
         painter->save();
         QRegion outside(group->rect);
         if (!group->text.isEmpty())
             outside -= caption;
         painter->setClipRegion(outside);
-        drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(group->palette.color(QPalette::Window).darker(kFrameDarkness));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(frame, kFrameRadius, kFrameRadius);
         painter->restore();
     }
     if ((group->subControls & SC_GroupBoxLabel) && !group->text.isEmpty())

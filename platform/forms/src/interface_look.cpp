@@ -1,11 +1,13 @@
 // The look every program with the screens' windows gets when its application object is built: the classic
-// style (Fusion with classic group boxes) with readable disabled text, the interface font, the pt_BR locale
-// and Qt's own dialogs in Portuguese. Nothing here follows the machine's desktop settings.
+// style (Fusion with classic group boxes) with readable disabled text, the interface font, the program's
+// icon, the pt_BR locale and Qt's own dialogs in Portuguese. Nothing here follows the machine's desktop
+// settings.
 
 #include "classic_style.h"
 #include "csa/widgets/classic_pixels.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -27,6 +29,13 @@ void installQtTranslations() {
         delete translator;
 }
 
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/csa/icons/csa-%1.png").arg(size));
+    return icon;
+}
+
 QPalette interfacePalette() {
     QPalette palette = QApplication::style()->standardPalette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
@@ -41,6 +50,7 @@ void applyInterfaceLook() {
     QApplication::setStyle(new ClassicStyle);
     QApplication::setPalette(interfacePalette());
     QApplication::setFont(interfaceFont());
+    QApplication::setWindowIcon(applicationIcon());
     installQtTranslations();
 }
 
