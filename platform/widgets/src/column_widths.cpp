@@ -3,9 +3,11 @@
 #include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/recordset_model.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <algorithm>
 
@@ -29,14 +31,27 @@ int designedWidth(const QTableView& view, const RecordSetModel& model, int colum
                           : view.horizontalHeader()->defaultSectionSize();
 }
 
-// The widest of the texts the column shows in its first rows.
-int shownWidth(const QTableView& view, const RecordSetModel& model, int column) {
-    const int rows = std::min(model.rowCount(), kMeasuredRows);
+// The widest of the texts the column shows in its first rows, with what the view draws around a text (its
+// margins, a check box) measured on the first row.
+int shownWidth(const QTableView& view, int column) {
+    const QAbstractItemModel& shown = *view.model();
+    const int rows = std::min(shown.rowCount(), kMeasuredRows);
+    if (rows == 0)
+        return 0;
+    const auto textWidth = [&](int row) {
+        return view.fontMetrics().horizontalAdvance(
+            shown.index(row, column).data(Qt::DisplayRole).toString());
+    };
     int widest = 0;
     for (int row = 0; row < rows; ++row)
-        widest = std::max(widest, view.fontMetrics().horizontalAdvance(
-                                      model.index(row, column).data(Qt::DisplayRole).toString()));
-    return widest > 0 ? widest + kCellPadding : 0;
+        widest = std::max(widest, textWidth(row));
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    const QModelIndex first = shown.index(0, column);
+    const int around = view.itemDelegateForIndex(first)->sizeHint(option, first).width() - textWidth(0);
+    return widest + std::max(around, kCellPadding);
 }
 
 // The width of a drop-down editor that shows the longest of the column's choices.
@@ -58,9 +73,9 @@ void sizeColumns(QTableView& view, const RecordSetModel& model) {
     QHeaderView& header = *view.horizontalHeader();
     header.setMinimumSectionSize(kNarrowestColumn);
     for (int column = 0; column < model.columns().size(); ++column) {
-        const int width = std::max({designedWidth(view, model, column), header.sectionSizeHint(column),
-                                    shownWidth(view, model, column),
-                                    pickListWidth(view, model.columns().at(column).pickList)});
+        const int width =
+            std::max({designedWidth(view, model, column), header.sectionSizeHint(column),
+                      shownWidth(view, column), pickListWidth(view, model.columns().at(column).pickList)});
         header.resizeSection(column, width);
     }
 }
