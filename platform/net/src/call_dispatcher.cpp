@@ -1,6 +1,7 @@
 #include "csa/net/call_dispatcher.h"
 
 #include "csa/net/call_codec.h"
+#include "csa/net/log_text.h"
 #include "csa/net/protocol.h"
 #include "server_log.h"
 
@@ -21,6 +22,11 @@ bool isProtocolMethod(const QString& method) {
 Error internalError() {
     return Error(QStringLiteral("Erro interno do servidor. Tente novamente ou avise o suporte."),
                  QString::fromLatin1(kInternalError));
+}
+
+// Module and method as the client named them, fit for the log.
+QString callName(const CallRequest& request) {
+    return logText(request.module) + QLatin1Char('.') + logText(request.method);
 }
 
 Error badArguments(const QString& method, const QString& expected) {
@@ -79,18 +85,19 @@ CallReply CallDispatcher::dispatch(const CallRequest& request, ConnectionState* 
         reply.errorCode = error.code().isEmpty() ? QStringLiteral("error") : error.code();
         reply.errorMessage = error.message();
     } catch (const std::exception& failure) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed:" << failure.what();
+        qCWarning(lcNetServer).noquote()
+            << "method" << callName(request) << "failed:" << logText(QString::fromLocal8Bit(failure.what()));
         reply.errorCode = internalError().code();
         reply.errorMessage = internalError().message();
     } catch (...) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed";
+        qCWarning(lcNetServer).noquote() << "method" << callName(request) << "failed";
         reply.errorCode = internalError().code();
         reply.errorMessage = internalError().message();
     }
     if (m_logger) {
         CallLogEntry entry;
         if (request.method == kSignOn)
-            entry.operatorCode = request.args.at(0).toString();
+            entry.operatorCode = loggedOperatorCode(request.args.at(0).toString());
         else
             entry.operatorCode = m_operatorCode.isEmpty() ? operatorBefore : m_operatorCode;
         entry.module = request.module;
@@ -123,7 +130,7 @@ QCborValue CallDispatcher::run(CallContext& ctx, QCborArray& args, const CallReq
                     QString::fromLatin1(kUnknownMethod));
     QCborValue result = (*handler)(ctx, args);
     if (!isResultValue(result)) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "returned no packet";
+        qCWarning(lcNetServer).noquote() << "method" << callName(request) << "returned no packet";
         throw internalError();
     }
     return result;

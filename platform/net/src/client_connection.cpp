@@ -1,6 +1,7 @@
 #include "client_connection.h"
 
 #include "csa/net/call_codec.h"
+#include "csa/net/log_text.h"
 #include "csa/net/protocol.h"
 #include "io_thread.h"
 #include "part_channel.h"
@@ -277,7 +278,7 @@ void ClientConnection::drop(const QString& reason) {
     if (m_gone)
         return;
     if (!m_closing)
-        qCInfo(lcNetServer).noquote() << "dropping" << m_peer << ":" << reason;
+        qCInfo(lcNetServer).noquote() << "dropping" << m_peer << ":" << logText(reason);
     m_closing = true;
     m_socket->abort();
     socketGone();

@@ -1,5 +1,6 @@
 #include "csa/net/sign_on_throttle.h"
 
+#include "csa/net/log_text.h"
 #include "server_log.h"
 
 #include <chrono>
@@ -18,12 +19,6 @@ constexpr int kSucceeded = 1;
 constexpr int kFailed = -1;
 constexpr int kUndecided = 0;
 
-bool isWellFormedCode(const QString& code) {
-    if (code.isEmpty() || code.size() > 12)
-        return false;
-    return std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
 } // namespace
 
 SignOnThrottle::SignOnThrottle(SignOnThrottleSettings settings, Clock clock)
@@ -31,7 +26,7 @@ SignOnThrottle::SignOnThrottle(SignOnThrottleSettings settings, Clock clock)
     , m_clock(std::move(clock)) {}
 
 QString SignOnThrottle::operatorKey(const QString& operatorCode) {
-    return isWellFormedCode(operatorCode) ? operatorCode.toUpper() : kMalformedOperator;
+    return isWellFormedOperatorCode(operatorCode) ? operatorCode.toUpper() : kMalformedOperator;
 }
 
 QString SignOnThrottle::addressKey(const QHostAddress& address) {

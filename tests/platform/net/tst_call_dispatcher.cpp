@@ -370,6 +370,26 @@ private Q_SLOTS:
         QVERIFY(f.dispatcher.isSignedOn()); // a failed call leaves the session as it was
     }
 
+    // The log names the operator of a failed sign-on only when the text has the form of a code.
+    void failedSignOnLogsOnlyAWellFormedCode_data() {
+        QTest::addColumn<QCborValue>("code");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown code") << QCborValue(QStringLiteral("ZÉ")) << QStringLiteral("ZÉ");
+        QTest::newRow("forged line") << QCborValue(QStringLiteral("ADMIN\ncall operator=ADMIN outcome=ok"))
+                                     << QStringLiteral("(inválido)");
+        QTest::newRow("60,000 characters")
+            << QCborValue(QString(60000, QLatin1Char('A'))) << QStringLiteral("(inválido)");
+        QTest::newRow("not text") << QCborValue(42) << QStringLiteral("(inválido)");
+    }
+    void failedSignOnLogsOnlyAWellFormedCode() {
+        QFETCH(QCborValue, code);
+        QFETCH(QString, logged);
+        Fixture f;
+        f.call(QString::fromLatin1(csa::kSignOnMethod), {code, QStringLiteral("x")});
+        QCOMPARE(f.log.size(), 1);
+        QCOMPARE(f.log.first().operatorCode, logged);
+    }
+
     void logTellsWhoCalledWhatAndHowItEnded() {
         Fixture f;
         f.call(QStringLiteral("Count"), {0, QString()});

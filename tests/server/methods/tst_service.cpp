@@ -266,6 +266,32 @@ private Q_SLOTS:
         QVERIFY(!everything.contains(kPassword));
         QVERIFY(!everything.contains(QStringLiteral("FILTRO-SECRETO")));
     }
+
+    // Whatever a client sends, every call makes one line of the log: an operator code that is no code is
+    // not shown, a method name is written out and cut.
+    void callLogCannotBeForged() {
+        const LogCapture log;
+        {
+            ServerFixture server(csa::serverdb::Backend::Sqlite);
+            ModuleClient client(server.port());
+            const QString forged = QStringLiteral("ADMIN\ncall operator=ADMIN method=SetServPres "
+                                                  "peer=10.0.0.1:1 duration_ms=1.0 outcome=ok");
+            QVERIFY(!client.signOn(forged, QStringLiteral("x")).ok);
+            QVERIFY(
+                !client.call(forged + QStringLiteral("\x1b[2J") + QString(60000, QLatin1Char('M')), {}).ok);
+        }
+        const QStringList calls = log.lines().filter(QStringLiteral("call operator="));
+        QCOMPARE(calls.size(), 2);
+        for (const QString& line : calls) {
+            QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QChar(0x1b)), qPrintable(line));
+            QVERIFY2(line.size() < 400, qPrintable(line.left(400)));
+        }
+        QVERIFY2(calls[0].startsWith(QStringLiteral("call operator=(inválido) method=SignOn ")),
+                 qPrintable(calls[0]));
+        QVERIFY2(!calls[0].contains(QStringLiteral("ADMIN")), qPrintable(calls[0]));
+        QVERIFY2(calls[1].contains(QStringLiteral("method=ADMIN\\ncall")), qPrintable(calls[1]));
+        QVERIFY2(calls[1].contains(QStringLiteral("…(+")), qPrintable(calls[1]));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestService)
