@@ -253,15 +253,15 @@ private:
         const QString& keyword = s.keyword();
         if (keyword == QLatin1String("line")) {
             element.kind = Element::Kind::Line;
-            element.rect = QRectF(QPointF(s.number(QStringLiteral("x1")), s.number(QStringLiteral("y1"))),
-                                  QPointF(s.number(QStringLiteral("x2")), s.number(QStringLiteral("y2"))));
+            const QList<double> ends = numbers(s, {"x1", "y1", "x2", "y2"});
+            element.rect = QRectF(QPointF(ends[0], ends[1]), QPointF(ends[2], ends[3]));
             element.lineWidth = s.number(QStringLiteral("width"), element.lineWidth);
             checkInside(s, band, element.rect.normalized());
             band.elements << element;
             return;
         }
-        element.rect = QRectF(s.number(QStringLiteral("x")), s.number(QStringLiteral("y")),
-                              s.number(QStringLiteral("w")), s.number(QStringLiteral("h")));
+        const QList<double> box = numbers(s, {"x", "y", "w", "h"});
+        element.rect = QRectF(box[0], box[1], box[2], box[3]);
         if (element.rect.isEmpty())
             s.fail(QStringLiteral("largura e altura devem ser maiores que zero"));
         checkInside(s, band, element.rect);
@@ -276,6 +276,14 @@ private:
             readText(s, element);
         }
         band.elements << element;
+    }
+
+    // Required numbers read in the order given, so that the first one missing is the one reported.
+    static QList<double> numbers(Statement& s, std::initializer_list<const char*> keys) {
+        QList<double> values;
+        for (const char* key : keys)
+            values << s.number(QString::fromLatin1(key));
+        return values;
     }
 
     void readText(Statement& s, Element& element) {
