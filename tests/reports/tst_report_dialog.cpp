@@ -13,10 +13,10 @@
 #include "csa/reports/tfrmrelcontservass.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/general_database.h"
+#include "csa/testsupport/modal.h"
 #include "csa/testsupport/packet_rows.h"
 #include "csa/testsupport/scripted_server.h"
 #include "csa/widgets/tdateeditplus.h"
-#include "modal.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -14,8 +14,8 @@
 #include "csa/serverdb/seed.h"
 #include "csa/service/module_server.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
-#include "modal.h"
 #include "pdf_text.h"
 #include "test_database.h"
 

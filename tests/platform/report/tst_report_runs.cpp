@@ -5,6 +5,7 @@
 #include "csa/report/report_definition.h"
 #include "csa/report/treportdesignerdialog.h"
 #include "csa/testsupport/general_database.h"
+#include "csa/testsupport/modal.h"
 #include "csa/testsupport/packet_rows.h"
 #include "pdf_text.h"
 #include "report_editor.h"
@@ -44,20 +45,6 @@ const QString kSourceReport =
 
 QDateTime day(int d) {
     return wallClock(QDate(2008, 3, d));
-}
-
-// Runs `act` on the next modal window; a window left open afterwards is closed, so a failed check
-// never leaves the test waiting.
-void whenModal(QObject* context, std::function<void(QWidget*)> act, int attempts = 200) {
-    QTimer::singleShot(10, context, [context, act = std::move(act), attempts]() mutable {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            act(modal);
-            if (modal->isVisible())
-                modal->close();
-        } else if (attempts > 0) {
-            whenModal(context, std::move(act), attempts - 1);
-        }
-    });
 }
 
 class Fixture {
