@@ -6,6 +6,7 @@
 #include "csa/net/descriptors.h"
 #include "csa/serverdb/connection.h"
 #include "csa/serverdb/migrations.h"
+#include "csa/serverdb/sqlite_files.h"
 #include "csa/service/module_server.h"
 #include "stop_signals.h"
 
@@ -53,12 +54,21 @@ void reportCapacity(const ServerCapacity& capacity, const ServerOptions& options
         qCWarning(lcService) << "csa-server cannot take any connection: raise the limit of open files";
 }
 
+// A database that others may read holds the operators' password hashes and every service record.
+void warnOfOpenFiles(const serverdb::DatabaseSettings& database) {
+    if (database.backend != serverdb::Backend::Sqlite)
+        return;
+    for (const QString& warning : serverdb::sqliteFilesOpenToOthers(database.sqlitePath))
+        qCWarning(lcService).noquote() << warning;
+}
+
 } // namespace
 
 int serve(const ServiceSettings& settings) {
     raiseDescriptorLimit();
     setAllocatorForLists();
     checkSchema(settings.database);
+    warnOfOpenFiles(settings.database);
     ModuleServer server(settings);
     const StopSignals stopSignals;
     server.listen();

@@ -2,6 +2,7 @@
 #include "csa/net/call_codec.h"
 #include "csa/net/protocol.h"
 #include "csa/net/tnetconnection.h"
+#include "error_of.h"
 #include "loopback_server.h"
 
 #include <QSemaphore>
@@ -25,24 +26,6 @@ QCborValue echo(csa::CallContext& ctx, QCborArray& args) {
     if (date.isValid())
         args[2] = csa::encodeArgument(date.toDateTime().addDays(1));
     return QCborValue((ctx.operatorCode + QLatin1Char('/') + args.at(1).toString()).toUtf8());
-}
-
-QString errorMessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.message();
-    }
-    return {};
-}
-
-QString errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.code();
-    }
-    return {};
 }
 
 // A worker's state: which thread made it and how many calls it served.

@@ -4,6 +4,7 @@
 #include "serve_process.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace methodstest;
 
@@ -40,6 +41,20 @@ private Q_SLOTS:
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
         QCOMPARE(server.exitCode(), 0);
         QVERIFY(serving.output().contains(QStringLiteral("csa-server stopping")));
+    }
+
+    // A database that others may read is served, with a warning that says how to close it.
+    void warnsOfADatabaseOthersMayRead() {
+        TestDatabase database(csa::serverdb::Backend::Sqlite);
+        csa::serverdb::migrate(database.db());
+        const QString path = database.settings().sqlitePath;
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        ServeProcess serving(path);
+        QVERIFY(serving.waitForPort() != 0);
+        QCOMPARE(serving.waitFor(
+                     QStringLiteral("O arquivo (\\S+) do banco de dados pode ser lido por outros usuários "
+                                    "\\(modo 0644\\): restrinja-o ao dono")),
+                 path);
     }
 
     void refusesADatabaseThatIsNotMigrated() {
