@@ -580,6 +580,44 @@ private Q_SLOTS:
                  100.0);
     }
 
+    // The percentage is written with the decimal comma, as the lists show it, and reaches the server as
+    // a number.
+    void percentageWithTheDecimalComma_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("12,5") << "12,5"
+                              << "12,50" << 12.5;
+        QTest::newRow("20") << "20"
+                            << "20,00" << 20.0;
+        QTest::newRow("point of the keypad") << "99.75"
+                                             << "99,75" << 99.75;
+    }
+
+    void percentageWithTheDecimalComma() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        WindowFixture fixture;
+        fixture.answerPrefill({});
+        fixture.server.answer(QStringLiteral("GetVdAtiv"), packetOf(layouts::cdsVdAtiv(), {}));
+        fixture.server.answerNull(QStringLiteral("SetAtivCSA"));
+        withDialog(this, QStringLiteral("PROJETO"), [&](TfrmAtivCSA& dialog) {
+            enter(dialog, {{}, "0800", {}, "0900", typed});
+            leaveFocused();
+            QCOMPARE(dialog.nbePerc->text(), shown);
+            QCOMPARE(dialog.nbePerc->GetNumber(), stored);
+            confirm(dialog);
+            QVERIFY(fixture.prompts.texts().isEmpty());
+        });
+        const QVariant sent =
+            insertedValues(fixture.server.lastCall().args.value(0)).value(QStringLiteral("VRPERCCONCL"));
+        QCOMPARE(sent.metaType(), QMetaType::fromType<double>());
+        QCOMPARE(sent.toDouble(), stored);
+        QCOMPARE(fixture.window.cdsAtivCSA->field(QStringLiteral("VRPERCCONCL")).displayText(),
+                 shown + QLatin1Char('%'));
+    }
+
     // The server refuses the new activity: it leaves the list again, and the dialog stays open with its
     // entries.
     void storeRefused() {
