@@ -115,6 +115,7 @@ public:
     void panAtivFutExit();
     void mnuAtividadesClick();
     void dbgAtivProjDblClick();
+    void dbgAtivGerDblClick();
     void sbtOKClick();
     QString qryAtivGerIDATIVGERALCSAGetText(const Field& field, bool display) const;
     void qryAtivGerIDATIVGERALCSASetText(Field& field, const QString& text) const;
