@@ -49,6 +49,8 @@ public:
     explicit TfrmContServAss(QWidget* parent = nullptr);
     ~TfrmContServAss() override;
 
+    // Closing while the CSA or its description is being edited asks whether to discard the changes.
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(CloseAction& action) override;
     void sbtImprimirClick() override;
 
