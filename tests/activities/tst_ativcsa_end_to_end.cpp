@@ -30,11 +30,12 @@ qint64 activitiesOfAna(const QSqlDatabase& db) {
         .toLongLong();
 }
 
-// The main window of a signed-on operator on the server, its list holding the CSAs of 08/12/2026 and Ana's
-// pending CSA current on the activities page.
-void openAnasActivities(quint16 port) {
+// The main window of a signed-on operator on the server, whose database is also the general database, its
+// list holding the CSAs of 08/12/2026 and Ana's pending CSA current on the activities page.
+void openAnasActivities(const ServerFixture& server) {
+    dbgeral::useConnection(server.db());
     currentSession() = Session{};
-    currentSession().port = port;
+    currentSession().port = server.port();
     signOn(kAuditor, kPassword);
     createForm(Main::frmContServAss);
     TfrmContServAss& window = *Main::frmContServAss;
@@ -83,9 +84,8 @@ private Q_SLOTS:
     void enteredActivityOutlivesTheNextLoad() {
         FETCH_BACKEND(backend);
         ServerFixture server(backend);
-        dbgeral::useConnection(server.db());
         RecordingPrompter prompts;
-        openAnasActivities(server.port());
+        openAnasActivities(server);
         TfrmContServAss& window = *Main::frmContServAss;
         QCOMPARE(window.cdsAtivCSA->recordCount(), 2);
         QCOMPARE(window.cdsAtivProj->recordCount(), 1);
@@ -129,9 +129,8 @@ private Q_SLOTS:
     void generalActivityIsStored() {
         FETCH_BACKEND(backend);
         ServerFixture server(backend);
-        dbgeral::useConnection(server.db());
         RecordingPrompter prompts;
-        openAnasActivities(server.port());
+        openAnasActivities(server);
         TfrmContServAss& window = *Main::frmContServAss;
         const int meeting = rowShowing(window.dbgAtivGer, QStringLiteral("Reunião"));
         QVERIFY(meeting >= 0);
@@ -190,9 +189,8 @@ private Q_SLOTS:
                 {QStringLiteral("DTHRFIMAPROCSA"), QStringLiteral("2026-12-09T09:00:00.000")},
                 {QStringLiteral("CDATIVGERALCSA"), QStringLiteral("0002")},
                 {QStringLiteral("IDCSAFATURADA"), QStringLiteral("S")}});
-        dbgeral::useConnection(server.db());
         RecordingPrompter prompts;
-        openAnasActivities(server.port());
+        openAnasActivities(server);
         TfrmContServAss& window = *Main::frmContServAss;
 
         activitytest::withDialogOpenedBy(
