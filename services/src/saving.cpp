@@ -12,9 +12,20 @@
 
 namespace csa {
 
+namespace {
+
+// Verdict and observation.
+std::pair<QString, QString> auditEntry(RecordSet& servPres) {
+    return {servPres.field(QStringLiteral("IDRESUAUDITCSA")).asString(),
+            servPres.field(QStringLiteral("DSOBSAUDITCSA")).asString()};
+}
+
+} // namespace
+
 void TfrmContServAss::cdsServPresBeforeEdit() {
     if (!abertoParaAuditoria())
         throw Abort();
+    m_auditAtEdit = auditEntry(*cdsServPres);
 }
 
 void TfrmContServAss::sbtAlterarClick() {
@@ -27,15 +38,19 @@ void TfrmContServAss::sbtAlterarClick() {
     dtsPadraoStateChange();
 }
 
-// An edited record needs an observation for "NC" and carries the auditor and the moment of every post.
+// An edited record needs an observation for "NC". The auditor and the moment are stamped when the post
+// changes the verdict or the observation; an edit of anything else (the description) keeps the stamp, so
+// that it never shows an audit that did not happen nor locks the CSA to whoever edited it.
 void TfrmContServAss::cdsServPresBeforePost() {
     if (cdsServPres->state() != RecordSet::State::Edit)
         return;
-    if (cdsServPres->field(QStringLiteral("IDRESUAUDITCSA")).asString() == QLatin1String("NC") &&
-        Consiste::EmptyString(cdsServPres->field(QStringLiteral("DSOBSAUDITCSA")).asString())) {
+    const std::pair<QString, QString> audit = auditEntry(*cdsServPres);
+    if (audit.first == QLatin1String("NC") && Consiste::EmptyString(audit.second)) {
         dbmObservAudit->setFocus();
         Consiste::MensErro(msgPadrao.Msg(QStringLiteral("OBS_INF")));
     }
+    if (audit == m_auditAtEdit)
+        return;
     cdsServPres->field(QStringLiteral("DTHRAUDITCSA")).setAsDateTime(nowWallClock());
     cdsServPres->field(QStringLiteral("CDOPERAUDITCSA")).setAsString(Orvane::Operador());
 }

@@ -191,39 +191,67 @@ private Q_SLOTS:
         QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
     }
 
-    // Every post in edit records the operator and the moment, also when only the observation or
-    // nothing at all changed.
-    void stampOnEveryPost_data() {
+    // A post that changes the verdict or the observation records the operator and the moment; one that
+    // changes neither keeps the stored stamp and sends nothing.
+    void stampFollowsTheAudit_data() {
         QTest::addColumn<QString>("auditor");
         QTest::addColumn<QString>("verdict");
-        QTest::addColumn<char>("key");
+        QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("observation");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<bool>("stamped");
+        const QString a = audit::kAuditor;
         QTest::newRow("first verdict") << ""
-                                       << "" << 'c' << "";
-        QTest::newRow("observation only") << audit::kAuditor << "CO" << '\0' << " e conferida";
-        QTest::newRow("same verdict again") << audit::kAuditor << "CO" << 'c' << "";
+                                       << ""
+                                       << "c"
+                                       << ""
+                                       << "CO" << true;
+        QTest::newRow("observation only") << a << "CO"
+                                          << ""
+                                          << " e conferida"
+                                          << "CO" << true;
+        QTest::newRow("another verdict") << a << "CO"
+                                         << "n"
+                                         << " sem assinatura"
+                                         << "NC" << true;
+        QTest::newRow("same verdict again") << a << "CO"
+                                            << "c"
+                                            << ""
+                                            << "CO" << false;
+        QTest::newRow("verdict changed and back") << a << "CO"
+                                                  << "nc"
+                                                  << ""
+                                                  << "CO" << false;
     }
 
-    void stampOnEveryPost() {
+    void stampFollowsTheAudit() {
         QFETCH(QString, auditor);
         QFETCH(QString, verdict);
-        QFETCH(char, key);
+        QFETCH(QString, keys);
         QFETCH(QString, observation);
-        AuditWindow fixture(audit::kAuditor,
-                            {Csa{{"CDOPERAUDITCSA", auditor},
-                                 {"DTHRAUDITCSA", auditor.isEmpty() ? QVariant() : earlier()},
-                                 {"IDRESUAUDITCSA", verdict},
-                                 {"DSOBSAUDITCSA", "ok"}}});
+        QFETCH(QString, posted);
+        QFETCH(bool, stamped);
+        const QVariant stampedAt = auditor.isEmpty() ? QVariant() : QVariant(earlier());
+        AuditWindow fixture(audit::kAuditor, {Csa{{"CDOPERAUDITCSA", auditor},
+                                                  {"DTHRAUDITCSA", stampedAt},
+                                                  {"IDRESUAUDITCSA", verdict},
+                                                  {"DSOBSAUDITCSA", "ok"}}});
         fixture.clickCell(0, kVerdictColumn);
-        if (key)
-            QTest::keyClick(fixture.window().dbgPadrao, key);
+        QTest::keyClicks(fixture.window().dbgPadrao, keys);
         if (!observation.isEmpty())
             typeObservation(fixture, observation);
+        QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
         const QDateTime before = nowWallClock();
         fixture.clickCommand(fixture.window().sbtConfirmar);
         const QDateTime after = nowWallClock();
         QVERIFY(fixture.prompts.entries().isEmpty());
+        QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
         const QList<SentChange> sent = fixture.sentChanges(QStringLiteral("SetServPres"));
+        if (!stamped) {
+            QVERIFY(sent.isEmpty());
+            QCOMPARE(fixture.list().changeCount(), 0);
+            return;
+        }
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].kind, RowChange::Kind::Modify);
         const QDateTime stamp = sent[0].changed.value(QStringLiteral("DTHRAUDITCSA")).toDateTime();
@@ -233,7 +261,7 @@ private Q_SLOTS:
         if (auditor.isEmpty())
             QCOMPARE(sent[0].changed.value(QStringLiteral("CDOPERAUDITCSA")).toString(), audit::kAuditor);
         QCOMPARE(sent[0].changed.contains(QStringLiteral("DSOBSAUDITCSA")), !observation.isEmpty());
-        QCOMPARE(sent[0].changed.contains(QStringLiteral("IDRESUAUDITCSA")), verdict.isEmpty());
+        QCOMPARE(sent[0].changed.value(QStringLiteral("IDRESUAUDITCSA"), verdict).toString(), posted);
     }
 
     // After the post the change goes to the server, the log is merged, the host's cache refreshed, and
@@ -341,6 +369,8 @@ private Q_SLOTS:
         const QList<test::RecordedCall> stores = fixture.server.callsTo(QStringLiteral("SetServPres"));
         QCOMPARE(stores.size(), 1);
         QCOMPARE(stores[0].args.size(), 2);
+        // The CSA itself did not change: no audit is stamped for a description.
+        QVERIFY(fixture.sentChanges(QStringLiteral("SetServPres"), 0, 0).isEmpty());
         const QList<SentChange> description = fixture.sentChanges(QStringLiteral("SetServPres"), 0, 1);
         QCOMPARE(description.size(), 1);
         QCOMPARE(description[0].kind, RowChange::Kind::Modify);

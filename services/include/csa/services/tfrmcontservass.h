@@ -2,6 +2,9 @@
 
 #include "csa/forms/tfrmpadrao.h"
 
+#include <QString>
+#include <utility>
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -243,6 +246,10 @@ public:
     TDBRichEdit* dbrDescServ;
 
 private:
+    // Verdict and observation of the current record as its edit found them: a post stamps the audit
+    // only when it changes one of them.
+    std::pair<QString, QString> m_auditAtEdit;
+
     void createRecordSets();
     void createQueries();
     void createMessages();
