@@ -152,6 +152,18 @@ private Q_SLOTS:
                                   activityRow(at(10, 13), at(10, 14, 30), QStringLiteral("N"))}
             << "10/03/2008"
             << "14:31" << false;
+        // An activity without an end leaves nothing to start after: as if none were recorded.
+        QTest::newRow("last one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), at(10, 9)), activityRow(at(10, 13), QDateTime())}
+            << "10/03/2008"
+            << "" << true;
+        QTest::newRow("only one, without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime())} << "10/03/2008"
+            << "" << true;
+        QTest::newRow("an earlier one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime()), activityRow(at(10, 13), at(10, 14))}
+            << "10/03/2008"
+            << "14:01" << false;
         QTest::newRow("delivery order, not time order")
             << QList<QVariantMap>{activityRow(at(10, 13), at(10, 14)), activityRow(at(10, 8), at(10, 9))}
             << "10/03/2008"
