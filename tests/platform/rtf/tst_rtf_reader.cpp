@@ -45,6 +45,8 @@ private Q_SLOTS:
     void reportsHowTheInputEnded_data();
     void reportsHowTheInputEnded();
     void replacesContentsWithoutAnUndoStep();
+    void manyRunsInOneParagraph_data();
+    void manyRunsInOneParagraph();
 };
 
 void TestRtfReader::text_data() {
@@ -343,6 +345,39 @@ void TestRtfReader::replacesContentsWithoutAnUndoStep() {
 
     QTextCursor(&doc).insertText(u"novo "_s);
     QVERIFY(doc.isUndoAvailable());
+}
+
+// Formatting that changes thousands of times within a paragraph keeps every run, in order.
+void TestRtfReader::manyRunsInOneParagraph_data() {
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("perParagraph");
+    QTest::newRow("12,000 runs in one paragraph") << 1 << 6000;
+    QTest::newRow("12,000 runs in 400 paragraphs") << 400 << 15;
+}
+
+void TestRtfReader::manyRunsInOneParagraph() {
+    QFETCH(int, paragraphs);
+    QFETCH(int, perParagraph);
+    const QByteArray paragraph = QByteArray(R"(a\b b\b0 c)").repeated(perParagraph) + R"(\par )";
+    const QByteArray rtf =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 )" + paragraph.repeated(paragraphs) + "}";
+
+    QTextDocument doc;
+    read(rtf, doc);
+    QCOMPARE(doc.blockCount(), paragraphs);
+    const QString text = u"abc"_s.repeated(perParagraph);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.text(), text);
+        int runs = 0;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment, ++runs) {
+            const bool bold = fragment.fragment().charFormat().fontWeight() == QFont::Bold;
+            QCOMPARE(bold, runs % 2 == 1);
+            if (bold)
+                QCOMPARE(fragment.fragment().text(), u"b"_s);
+        }
+        QCOMPARE(runs, 2 * perParagraph + 1); // "a", then "b" and "ca" in turn, then "c"
+    }
+    QCOMPARE(plainText(rtf), doc.toPlainText());
 }
 
 QTEST_MAIN(TestRtfReader)
