@@ -12,9 +12,9 @@
 #include "csa/net/tnetconnection.h"
 #include "csa/reports/tfrmrelcontservass.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/testsupport/scripted_server.h"
 #include "csa/widgets/tdateeditplus.h"
-#include "modal.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -1,10 +1,11 @@
 #include "csa/services/legend_pictures.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/painted.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
-#include "modal.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -174,7 +175,7 @@ private Q_SLOTS:
         window.panLegenda->setAutoFillBackground(true);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage strip = window.panLegenda->grab().toImage();
+        const Painted strip(window.panLegenda);
         for (QLabel* picture : {window.imgVerde, window.imgAmarelo, window.imgVermelho, window.imgConforme,
                                 window.imgCancela}) {
             const QRgb corner = strip.pixel(picture->geometry().topLeft());

@@ -4,6 +4,7 @@
 #include "csa/forms/tdbtext.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdateeditplus.h"
@@ -13,7 +14,6 @@
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tformatpanel.h"
 #include "csa/widgets/tmaskedit.h"
-#include "modal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

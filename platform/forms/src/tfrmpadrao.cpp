@@ -1,6 +1,5 @@
 #include "csa/forms/tfrmpadrao.h"
 
-#include "csa/forms/classic_font.h"
 #include "csa/forms/enabled_link.h"
 #include "csa/forms/page_control.h"
 #include "csa/forms/tdbtext.h"
@@ -44,7 +43,6 @@ TfrmPadrao::TfrmPadrao(QWidget* parent)
     : QWidget(parent)
     , dtsPadrao(new TDataSource(this)) {
     setObjectName(QStringLiteral("frmPadrao"));
-    setFont(classicFont());
     dtsPadrao->setObjectName(QStringLiteral("dtsPadrao"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

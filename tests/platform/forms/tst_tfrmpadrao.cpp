@@ -6,10 +6,10 @@
 #include "csa/forms/tdbtext.h"
 #include "csa/forms/tfrmpadrao.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,10 +1,10 @@
 #include "csa/data/errors.h"
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>

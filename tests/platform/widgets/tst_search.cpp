@@ -2,23 +2,36 @@
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/pesqlista.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace csa;
 
 namespace {
+
+// Where the view's style draws the check box of a checkable cell.
+QPoint checkBoxOf(const QTableView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.rect = view.visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
 
 FieldDefs layout() {
     return {stringField("CDFUNC", 10, "Código").withDisplayWidth(15), stringField("NMFUNC", 40, "Nome"),
@@ -122,13 +135,13 @@ void TestSearch::beforeSearchFailureShowsNoList() {
     RecordingPrompter prompts;
     Fixture f;
     bool listed = false;
-    whenModal(
-        this,
-        [&](QWidget* modal) {
+    // A list that opened anyway is noted and closed, so that the click returns.
+    QTimer::singleShot(50, this, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             listed = true;
-            qobject_cast<QDialog*>(modal)->reject();
-        },
-        5);
+            modal->reject();
+        }
+    });
     bool afterRan = false;
     f.button->beforePesq = [&](QObject* sender, bool& proceed) {
         QCOMPARE(sender, f.button);
@@ -241,9 +254,7 @@ void TestSearch::listPicksCheckedCodes() {
         QCOMPARE(model->index(2, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
         QVERIFY(model->index(0, 0).flags() & Qt::ItemIsUserCheckable);
-        const QRect cell = view->visualRect(model->index(0, 0));
-        const QPoint box(cell.left() + cell.height() / 2 + 2, cell.center().y());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkBoxOf(*view, model->index(0, 0)));
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
         clickButton(modal, "btnOk");
     });
