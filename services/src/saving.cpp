@@ -26,6 +26,7 @@ void TfrmContServAss::cdsServPresBeforeEdit() {
     if (!abertoParaAuditoria())
         throw Abort();
     m_auditAtEdit = auditEntry(*cdsServPres);
+    m_descriptionReadForEdit = false;
 }
 
 void TfrmContServAss::sbtAlterarClick() {
@@ -55,8 +56,16 @@ void TfrmContServAss::cdsServPresBeforePost() {
     cdsServPres->field(QStringLiteral("CDOPERAUDITCSA")).setAsString(Orvane::Operador());
 }
 
+// A post made by moving to another row of the list refreshes once the move has landed (the grid stands on
+// the row clicked while the record set still stands on the posted one); a refresh now would find the
+// posted CSA, and the move would then go on to the clicked row's position in the list read again.
 void TfrmContServAss::cdsServPresAfterPost() {
     sendServPresChanges();
+    const QModelIndex clicked = dbgPadrao->currentIndex();
+    if (clicked.isValid() && clicked.row() != cdsServPres->recNo()) {
+        m_refreshAfterMove = true;
+        return;
+    }
     sbtVerificarClick();
 }
 

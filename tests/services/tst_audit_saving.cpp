@@ -112,6 +112,31 @@ private Q_SLOTS:
         QVERIFY(fixture.prompts.entries().isEmpty());
     }
 
+    // However the edit begins, the description of the CSA is read once for it.
+    void editReadsTheDescriptionOnce_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("verdict key") << 0;
+        QTest::newRow("edit command") << 1;
+        QTest::newRow("typing the observation") << 2;
+    }
+
+    void editReadsTheDescriptionOnce() {
+        QFETCH(int, way);
+        AuditWindow fixture(audit::kAuditor, {Csa{{"IDRESUAUDITCSA", "CO"}, {"DSOBSAUDITCSA", "ok"}}});
+        TfrmContServAss& window = fixture.window();
+        fixture.clickCell(0, kVerdictColumn);
+        const int before = fixture.methodsAmong({"GetDescServPres"}).size();
+        if (way == 0)
+            QTest::keyClick(window.dbgPadrao, 'n');
+        else if (way == 1)
+            fixture.clickCommand(window.sbtAlterar);
+        else
+            typeObservation(fixture, QStringLiteral(" mais"));
+        QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
+        QCOMPARE(fixture.methodsAmong({"GetDescServPres"}).size() - before, 1);
+        QTest::mouseClick(window.sbtCancelar, Qt::LeftButton);
+    }
+
     // The edit command works on the list page: the verdict column, the grid open for input, the record
     // in edit. On any other page it does nothing.
     void editCommand() {
@@ -307,6 +332,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.server.callsTo(QStringLiteral("GetServPres")).size(), 1);
         QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
         QCOMPARE(fixture.text("CDFUNC"), QStringLiteral("0000000002"));
+    }
+
+    // The row clicked is where the user lands, found by its key in the list read again after the post,
+    // wherever the server now lists it.
+    void movingLandsOnTheClickedCsa_data() {
+        QTest::addColumn<QStringList>("reread");
+        QTest::addColumn<int>("row");
+        QTest::newRow("same order") << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("another order") << QStringList{"3", "1", "2"} << 2;
+        QTest::newRow("clicked one first") << QStringList{"2", "3", "1"} << 0;
+    }
+
+    void movingLandsOnTheClickedCsa() {
+        QFETCH(QStringList, reread);
+        QFETCH(int, row);
+        const auto ofEmployee = [](const QString& n) {
+            return Csa{{QStringLiteral("CDFUNC"), QString(QStringLiteral("000000000") + n)}};
+        };
+        AuditWindow fixture(audit::kAuditor, {ofEmployee("1"), ofEmployee("2"), ofEmployee("3")});
+        fixture.clickCell(0, kVerdictColumn);
+        QTest::keyClick(fixture.window().dbgPadrao, 'c');
+        QList<Csa> listed;
+        for (const QString& n : reread)
+            listed << ofEmployee(n);
+        fixture.serverList(listed);
+        fixture.clickCell(1, kDateColumn);
+        QVERIFY(fixture.prompts.entries().isEmpty());
+        QCOMPARE(fixture.sentChanges(QStringLiteral("SetServPres")).size(), 1);
+        QCOMPARE(fixture.server.callsTo(QStringLiteral("GetServPres")).size(), 1);
+        QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
+        QCOMPARE(fixture.text("CDFUNC"), QStringLiteral("0000000002"));
+        QCOMPARE(fixture.list().recNo(), row);
+        QCOMPARE(fixture.window().dbgPadrao->currentIndex().row(), row);
     }
 
     // A refused or failed store leaves the record as it was before the edit, says why and refreshes
