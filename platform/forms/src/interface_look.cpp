@@ -1,69 +1,61 @@
-#include "csa/forms/interface_look.h"
+// The look every program with the screens' windows gets when its application object is built: the classic
+// style (Fusion with classic group boxes) with readable disabled text, the interface font, the program's
+// icon, the pt_BR locale and Qt's own dialogs in Portuguese. Nothing here follows the machine's desktop
+// settings.
+
+#include "classic_style.h"
+#include "csa/widgets/classic_pixels.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTranslator>
 
 namespace csa {
 
 namespace {
 
-constexpr int kInterfacePixelSize = 11;
+// Dark grey: readable on the button face of disabled boxes (contrast above 5:1).
+const QColor kDisabledText(0x60, 0x60, 0x60);
 
 void installQtTranslations() {
-    static QTranslator* installed = nullptr;
-    if (installed)
-        return;
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
-        installed = translator;
-    } else {
+    else
         delete translator;
-    }
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/csa/icons/csa-%1.png").arg(size));
+    return icon;
 }
 
 QPalette interfacePalette() {
     QPalette palette = QApplication::style()->standardPalette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, disabledTextColor());
+        palette.setColor(QPalette::Disabled, role, kDisabledText);
     return palette;
 }
 
-void applyAtStartUp() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        applyInterfaceLook();
-}
-
-} // namespace
-
-QFont interfaceFont() {
-    const QString chosen = qEnvironmentVariable("CSA_INTERFACE_FONT");
-    QFont font(chosen.isEmpty() ? QStringLiteral("Liberation Sans") : chosen);
-    font.setPixelSize(kInterfacePixelSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-QColor disabledTextColor() {
-    return QColor(0x60, 0x60, 0x60);
-}
-
 void applyInterfaceLook() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new ClassicStyle);
     QApplication::setPalette(interfacePalette());
     QApplication::setFont(interfaceFont());
+    QApplication::setWindowIcon(applicationIcon());
     installQtTranslations();
 }
 
-namespace {
-Q_COREAPP_STARTUP_FUNCTION(applyAtStartUp)
+Q_COREAPP_STARTUP_FUNCTION(applyInterfaceLook)
+
 } // namespace
 
 } // namespace csa

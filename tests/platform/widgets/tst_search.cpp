@@ -3,6 +3,7 @@
 #include "csa/data/recordset.h"
 #include "csa/lib/prompts.h"
 #include "csa/testsupport/modal.h"
+#include "csa/testsupport/uncut.h"
 #include "csa/widgets/pesqlista.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void codeListForm_data();
     void codeListForm();
     void listPicksCheckedCodes();
+    void listsShowTheirLongestValuesUncut();
     void listCancelKeepsTheList();
     void listSingleChoice();
     void listOfAnEmptySetShowsItsText();
@@ -261,6 +263,35 @@ void TestSearch::listPicksCheckedCodes() {
     QVERIFY(Pesqlista::PesquisaLista(&source, "CDFUNC", "Funcionário|Não há funcionário cadastrado.", false,
                                      list));
     QCOMPARE(list, QStringLiteral("_0000000001_,_0000000003_"));
+}
+
+// Both lists show their longest code and name whole, the check boxes of the multiple choice included.
+void TestSearch::listsShowTheirLongestValuesUncut() {
+    RecordSet set("qryFuncionario", layout());
+    set.loadPacket(
+        DataPacket::fromRows(layout(), {{"0000000001", "Ana", "01"},
+                                        {"9999999999", "Maria Aparecida dos Santos Nascimento", "02"}}));
+    TDataSource source(&set);
+    QString list;
+    QString cutInChoice = QStringLiteral("not shown");
+    whenModal(this, [&](QWidget* modal) {
+        cutInChoice = firstCutText(*modal->findChild<QTableView*>());
+        clickButton(modal, "btnCancelar");
+    });
+    Pesqlista::PesquisaLista(&source, "CDFUNC", "Funcionário|Não há funcionário cadastrado.", false, list);
+    QCOMPARE(cutInChoice, QString());
+
+    Fixture f;
+    f.set.loadPacket(
+        DataPacket::fromRows(layout(), {{"0000000001", "Ana", "01"},
+                                        {"9999999999", "Maria Aparecida dos Santos Nascimento", "02"}}));
+    QString cutInSearch = QStringLiteral("not shown");
+    whenModal(this, [&](QWidget* modal) {
+        cutInSearch = firstCutText(*listGrid(modal));
+        clickButton(modal, "btnCancelar");
+    });
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    QCOMPARE(cutInSearch, QString());
 }
 
 void TestSearch::listCancelKeepsTheList() {
