@@ -153,6 +153,18 @@ private Q_SLOTS:
                                   activityRow(at(10, 13), at(10, 14, 30), QStringLiteral("N"))}
             << "10/03/2008"
             << "14:31" << false;
+        // An activity without an end leaves nothing to start after: as if none were recorded.
+        QTest::newRow("last one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), at(10, 9)), activityRow(at(10, 13), QDateTime())}
+            << "10/03/2008"
+            << "" << true;
+        QTest::newRow("only one, without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime())} << "10/03/2008"
+            << "" << true;
+        QTest::newRow("an earlier one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime()), activityRow(at(10, 13), at(10, 14))}
+            << "10/03/2008"
+            << "14:01" << false;
         QTest::newRow("delivery order, not time order")
             << QList<QVariantMap>{activityRow(at(10, 13), at(10, 14)), activityRow(at(10, 8), at(10, 9))}
             << "10/03/2008"
@@ -223,6 +235,10 @@ private Q_SLOTS:
             row("2360") << "2360" << false;
             row("2400") << "2400" << false;
             row("missing last digit") << "083" << false;
+            row("minutes only") << "  15" << false;
+            row("minutes only, leading zero") << "  09" << false;
+            row("one hour digit") << " 830" << false;
+            row("hours only") << "08" << false;
             row("nothing typed") << "" << true;
         }
     }
@@ -296,6 +312,10 @@ private Q_SLOTS:
             << p << true << Entry{{}, "2360", {}, "0900", "10"} << kInvalidHour << "medHrInic";
         QTest::newRow("start hour missing digit")
             << p << true << Entry{{}, "083", {}, "0900", "10"} << kInvalidHour << "medHrInic";
+        QTest::newRow("start hour minutes only")
+            << p << true << Entry{{}, "  15", {}, "1600", "10"} << kInvalidHour << "medHrInic";
+        QTest::newRow("end hour minutes only")
+            << p << true << Entry{{}, "0800", {}, "  09", "10"} << kInvalidHour << "medHrFin";
         QTest::newRow("no end date") << p << false << Entry{"10032008", "0800", {}, "0900", "10"}
                                      << "Data final deve ser informada."
                                      << "depFin";
@@ -356,7 +376,8 @@ private Q_SLOTS:
             QVERIFY(dialog.isVisible());
             QVERIFY(Activity::boIdCriado);
             if (!entry.endHour.isEmpty())
-                QCOMPARE(dialog.medHrFin->value(), entry.endHour.leftJustified(4, QLatin1Char(' ')));
+                QCOMPARE(dialog.medHrFin->displayText(),
+                         entry.endHour.leftJustified(4, QLatin1Char(' ')).insert(2, QLatin1Char(':')));
         });
         QCOMPARE(fixture.server.methodNames(), QStringList{"GetAtivCSA"});
         QCOMPARE(fixture.window.cdsAtivCSA->recordCount(), 1);

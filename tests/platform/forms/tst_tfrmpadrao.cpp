@@ -11,6 +11,7 @@
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tedit.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -341,6 +342,65 @@ private Q_SLOTS:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         QCOMPARE(window.pgcPadrao->activePage(), window.tshFolhaDados);
         QCOMPARE(window.pageChanges, 1);
+    }
+
+    // The box's exit check runs before the page changes; when it fails the focus stays in the box and
+    // the page stays, whichever way the user asked for another page.
+    void failedExitCheckKeepsThePage_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("typed");
+        const QList<std::pair<const char*, int>> ways{
+            {"tab click", 0}, {"Ctrl+Tab", 1}, {"Ctrl+Shift+Tab", 2}, {"menu entry", 3}};
+        for (const auto& [name, way] : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, check fails").arg(QLatin1String(name))))
+                << way << "ruim";
+            QTest::newRow(qPrintable(QStringLiteral("%1, check passes").arg(QLatin1String(name))))
+                << way << "bom";
+        }
+    }
+
+    void failedExitCheckKeepsThePage() {
+        QFETCH(int, way);
+        QFETCH(QString, typed);
+        TestWindow window;
+        putIn(window, State::Edit, 2);
+        showAndActivate(window);
+        window.pgcPadrao->setActivePage(window.tshFormulario);
+        int checks = 0;
+        QObject::connect(window.name, &TEdit::exited, &window, [&] {
+            ++checks;
+            if (window.name->text() == QLatin1String("ruim")) {
+                window.name->setFocus();
+                throw Abort();
+            }
+        });
+        window.name->setFocus();
+        QTRY_VERIFY(window.name->hasFocus());
+        window.name->selectAll();
+        QTest::keyClicks(window.name, typed);
+        QTabBar* tabs = window.pgcPadrao->tabBar();
+        switch (way) {
+        case 0:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            break;
+        case 1:
+            QTest::keyClick(window.name, Qt::Key_Tab, Qt::ControlModifier);
+            break;
+        case 2:
+            QTest::keyClick(window.name, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        default:
+            window.mnuFolhaDados->trigger();
+            break;
+        }
+        QCOMPARE(checks, 1);
+        const bool refused = typed == QLatin1String("ruim");
+        QCOMPARE(window.pgcPadrao->activePage(), refused ? window.tshFormulario : window.tshFolhaDados);
+        QCOMPARE(window.pageChanges, refused ? 0 : 1);
+        if (refused)
+            QVERIFY(window.name->hasFocus());
+        else
+            QVERIFY(window.tshFolhaDados->isAncestorOf(QApplication::focusWidget()));
     }
 
     void pageMenuEntriesShowTheirPage() {
