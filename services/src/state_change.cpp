@@ -5,6 +5,7 @@
 #include "switch_off.h"
 
 #include <QToolButton>
+#include <utility>
 
 namespace csa {
 
@@ -43,7 +44,9 @@ void TfrmContServAss::dtsPadraoStateChange() {
     pgcPadrao->setPageEnabled(tshAtiv, !nothingToShow && state != State::Insert);
     marcaPaginaAtiva();
 
-    if (cdsServPres->state() == State::Edit && !isEditing(cdsDescServPres->state())) {
+    // Once per edit: the routine runs several times while an edit begins (the key, the column switch).
+    if (cdsServPres->state() == State::Edit && !isEditing(cdsDescServPres->state()) &&
+        !std::exchange(m_descriptionReadForEdit, true)) {
         const SwitchOff withoutShiftTimes(Cli_kov01500::boCarregaHorario);
         CarregaPagina();
     }

@@ -1,5 +1,6 @@
 #include "csa/forms/enabled_link.h"
 #include "csa/services/tfrmcontservass.h"
+#include "shortcut_priority.h"
 
 #include <QMenu>
 #include <QStyle>
@@ -40,6 +41,7 @@ void TfrmContServAss::createCommands() {
         addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuConfirmarCSA"), QStringLiteral("Confirmar CSA"),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
     linkEnabled(mnuConfirmarCSA, sbtOK);
+    new ShortcutPriority(this, {mnuConfirmarCSA});
 }
 
 } // namespace csa
