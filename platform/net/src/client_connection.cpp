@@ -133,7 +133,7 @@ void ClientConnection::serve(const QCborValue& item) {
     try {
         request = decodeRequest(item);
     } catch (const Error& error) {
-        send(refusal(0, error));
+        send(refusal(requestIdOf(item), error));
         closeAfterReply();
         return;
     }

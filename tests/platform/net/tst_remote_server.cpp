@@ -4,6 +4,7 @@
 #include "csa/net/tnetconnection.h"
 #include "error_of.h"
 #include "loopback_server.h"
+#include "raw_client.h"
 
 #include <QSemaphore>
 #include <QTcpSocket>
@@ -340,6 +341,65 @@ private Q_SLOTS:
         QCOMPARE(args.at(0).toInteger(), 4);
     }
 
+    // A request the server cannot read is answered with bad_message under its own id when that can be
+    // read, and the connection closes.
+    void badMessageNamesTheRequest_data() {
+        QTest::addColumn<QCborValue>("item");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("no method") << QCborValue(QCborMap{{QStringLiteral("id"), 41},
+                                                          {QStringLiteral("module"), kTestModule},
+                                                          {QStringLiteral("args"), QCborArray()}})
+                                   << qint64(41);
+        QTest::newRow("no readable id") << QCborValue(QCborArray{41}) << qint64(0);
+    }
+    void badMessageNamesTheRequest() {
+        QFETCH(QCborValue, item);
+        QFETCH(qint64, id);
+        LoopbackServer loop;
+        loop.start();
+        RawClient client(loop.server.serverPort());
+        client.write(csa::encodeFrame(item));
+        const CallReply reply = client.read();
+        QCOMPARE(reply.errorCode, QString::fromLatin1(csa::kBadMessage));
+        QCOMPARE(reply.id, id);
+        QVERIFY(client.hungUp());
+    }
+
+    // The bytes of a wall-clock tag around the integer -2^64 are refused as the date they cannot be.
+    void dateAroundAnIntegerBeyond64BitsRefused() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.start();
+        RawClient client(loop.server.serverPort());
+        QVERIFY(client.signOn().ok);
+        QByteArray cbor;
+        {
+            QCborStreamWriter writer(&cbor);
+            writer.startMap(4);
+            for (const char* key : {"id", "module", "method"}) {
+                writer.append(QLatin1String(key));
+                if (qstrcmp(key, "id") == 0)
+                    writer.append(7);
+                else
+                    writer.append(qstrcmp(key, "module") == 0 ? kTestModule : QStringLiteral("Echo"));
+            }
+            writer.append(QLatin1String("args"));
+            writer.startArray(3);
+            writer.append(1);
+            writer.append(QLatin1String("x"));
+            writer.append(QCborTag(csa::kWallClockTag));
+            writer.append(QCborNegativeInteger(0)); // -2^64
+            writer.endArray();
+            writer.endMap();
+        }
+        QVERIFY(cbor.contains(QByteArray::fromHex("d99ca43bffffffffffffffff")));
+        client.write(RawClient::header(quint32(cbor.size())) + cbor);
+        const CallReply reply = client.read();
+        QCOMPARE(reply.id, 7);
+        QCOMPARE(reply.errorCode, QString::fromLatin1(csa::kBadArgument));
+        QCOMPARE(reply.errorMessage, QStringLiteral("Argumento inválido: data fora da faixa."));
+    }
+
     void oversizedTrafficAfterSignOn() {
         csa::ServerOptions options = LoopbackServer::quickOptions();
         options.maxFrameBytes = 1024 * 1024;
@@ -536,6 +596,7 @@ private Q_SLOTS:
         options.maxConnections = 2;
         LoopbackServer loop(options);
         loop.startSignedOn();
+        QTRY_COMPARE(loop.server.connectionCount(), 0); // the sign-on's own connection has gone
         TNetConnection first;
         TNetConnection second;
         first.open();

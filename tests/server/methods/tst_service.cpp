@@ -174,6 +174,27 @@ private Q_SLOTS:
             << QCborArray{kHorizonte, QStringLiteral("00001"), QStringLiteral("08/12/2026"),
                           QStringLiteral("01"), kAna}
             << QStringLiteral("GetDescServPres: o argumento 3 deve ser uma data.");
+        QTest::newRow("undefined for a code")
+            << sqlite << QStringLiteral("GetPesqProjeto") << QCborArray{QCborValue(), kAna}
+            << QStringLiteral("GetPesqProjeto: o argumento 1 deve ser um texto.");
+        // What the frame reader makes of a wall-clock tag around -2^64 (an integer beyond 64 bits).
+        QTest::newRow("date around -2^64")
+            << sqlite << QStringLiteral("GetDescServPres")
+            << QCborArray{kHorizonte, QStringLiteral("00001"),
+                          QCborValue(QCborTag(csa::kWallClockTag), QCborValue(-18446744073709551616.0)),
+                          QStringLiteral("01"), kAna}
+            << QStringLiteral("GetDescServPres: o argumento 3 deve ser uma data.");
+        csa::FieldDefs verdictAsNumber = csa::layouts::cdsServPres();
+        for (csa::FieldDef& field : verdictAsNumber) {
+            if (field.name == QLatin1String("IDRESUAUDITCSA"))
+                field = csa::integerField(field.name);
+        }
+        QTest::newRow("field of another type")
+            << sqlite << QStringLiteral("SetServPres")
+            << QCborArray{QCborValue(csa::ChangePacket::make(verdictAsNumber, {}).bytes())}
+            << QStringLiteral(
+                   "O pacote de alterações traz o campo IDRESUAUDITCSA como número inteiro, mas em "
+                   "cdsServPres ele é texto.");
         QTest::newRow("number for a code")
             << sqlite << QStringLiteral("GetPesqProjeto") << QCborArray{1, kAna}
             << QStringLiteral("GetPesqProjeto: o argumento 1 deve ser um texto.");
