@@ -28,7 +28,10 @@ void TfrmContServAss::sbtAlterarClick() {
 }
 
 // An edited record needs an observation for "NC" and carries the auditor and the moment of every post.
+// A new record goes to the server before its post completes.
 void TfrmContServAss::cdsServPresBeforePost() {
+    if (cdsServPres->state() == RecordSet::State::Insert)
+        gravaInclusao();
     if (cdsServPres->state() != RecordSet::State::Edit)
         return;
     if (cdsServPres->field(QStringLiteral("IDRESUAUDITCSA")).asString() == QLatin1String("NC") &&
@@ -41,6 +44,10 @@ void TfrmContServAss::cdsServPresBeforePost() {
 }
 
 void TfrmContServAss::cdsServPresAfterPost() {
+    if (m_inclusaoGravada) {
+        mostraInclusao();
+        return;
+    }
     sendServPresChanges();
     sbtVerificarClick();
 }

@@ -8,10 +8,18 @@ namespace csa {
 // tab, a key), never of one made in code. Code adds pages with addPage(), sets them with setActivePage()
 // and enables them with setPageEnabled(); when disabling the current page makes the tab bar move to
 // another page, that move counts as made in code too.
+//
+// Before the user's page change (a click or a wheel turn on the tabs, Ctrl+Tab, Ctrl+PgUp/PgDown) the
+// control being typed in on the active page is left (leaveActivePage), so that its exit runs while its
+// page is still shown; an exit that keeps the focus there (a failed check) cancels the change.
 class PageControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit PageControl(QWidget* parent = nullptr);
+
+    // Moves the focus from a control of the active page to the tab bar. False when the focus is still (or
+    // again) on the active page afterwards: leaving the control was refused.
+    bool leaveActivePage();
 
     int addPage(QWidget* page, const QString& caption);
 
@@ -23,6 +31,10 @@ public:
 
 Q_SIGNALS:
     void change(); // the user made another page the active one
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onCurrentChanged();
