@@ -67,7 +67,7 @@ QList<AgendaEntry> defaultAgenda() {
             {ana, c1, {2008, 3, 13}},
             {ana, c1, {2008, 3, 14}},
             {ana, c1, fixedToday()},
-            {bruno, c1, fixedToday()}};
+            {bruno, c1, {2008, 3, 14}}};
 }
 
 QList<ContractedService> contractedServices() {
@@ -179,6 +179,9 @@ QStringList NewCsa::search(TBtnPesquisa* button, int pickRow) {
         dialog->accept();
     });
     QTest::mouseClick(button, Qt::LeftButton);
+    // The window manager gives the window back its activation once a list closes.
+    window().activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(&window())); }();
     return shown;
 }
 

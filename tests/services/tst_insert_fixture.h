@@ -39,7 +39,7 @@ struct AgendaEntry {
     QString version = QStringLiteral("01");
 };
 // The agenda of the fixture: Ana at C1 on 13/03 (today - 7), 14/03 and 20/03 (today) with proposal
-// 0000000100 version 01, and on 12/03 (today - 8) with version 02; Bruno at C1 on 20/03.
+// 0000000100 version 01, and on 12/03 (today - 8) with version 02; Bruno at C1 on 14/03.
 QList<AgendaEntry> defaultAgenda();
 // Services of the proposal's versions: 01 offers "001" Consultoria and "002" Treinamento, 02 offers "001".
 struct ContractedService {
