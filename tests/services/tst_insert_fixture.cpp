@@ -114,10 +114,11 @@ NewCsa::NewCsa(const QString& operatorCode)
     });
     TfrmContServAss& form = createWindow();
     loadList({browse::csaRow(1)});
-    m_parking = new QLineEdit(form.tshFormulario);
+    m_parking = new QLineEdit(&form);
     m_parking->setObjectName(QStringLiteral("parking"));
-    m_parking->setGeometry(700, 0, 40, 20);
+    m_parking->setGeometry(form.width() - 45, form.height() - 25, 40, 20);
     m_parking->show();
+    m_parking->raise();
     QTest::mouseClick(form.sbtIncluir, Qt::LeftButton);
     [&] { QTRY_VERIFY(form.depDtServico->hasFocus()); }();
     clear();

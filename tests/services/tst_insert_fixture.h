@@ -84,7 +84,7 @@ public:
     csa::test::FixedClock clock;
 
 private:
-    QPointer<QLineEdit> m_parking; // a box of the page without rules, where the focus goes on leaving
+    QPointer<QLineEdit> m_parking; // a box of the window, off the pages, where the focus goes on leaving
 };
 
 } // namespace insertion
