@@ -32,14 +32,15 @@ namespace {
 constexpr int kSituationColumn = 0;
 constexpr int kYellowHue = 52;
 
-// The main window of a signed-on operator on the server, its list holding the CSAs of 08/12/2026 to
-// 10/12/2026, today on the screen's clock as on the server's.
+// The main window of a signed-on operator on the server (whose database is the general database too),
+// its list holding the CSAs of 08/12/2026 to 10/12/2026, today on the screen's clock as on the server's.
 class Desk {
 public:
-    Desk(quint16 port, const QString& operatorCode)
+    Desk(const ServerFixture& server, const QString& operatorCode)
         : clock(now()) {
+        dbgeral::useConnection(server.db());
         currentSession() = Session{};
-        currentSession().port = port;
+        currentSession().port = server.port();
         signOn(operatorCode, kPassword);
         window = createForm(Main::frmContServAss);
         window->show();
@@ -93,11 +94,13 @@ public:
         clickPage(window->tshDescricao);
         window->dbrDescServ->setFocus();
         QTest::keyClicks(window->dbrDescServ, QStringLiteral("Levantamento na sede"));
+        QCOMPARE(prompts.texts(), QStringList());
     }
 
     QString text(const QString& field) const { return window->cdsServPres->field(field).asString(); }
 
     test::FixedClock clock;
+    RecordingPrompter prompts;
     TfrmContServAss* window = nullptr;
     QLineEdit* parking = nullptr;
 };
@@ -143,14 +146,12 @@ private Q_SLOTS:
     void newCsaFromTheWindow() {
         FETCH_BACKEND(backend);
         ServerFixture server(backend);
-        dbgeral::useConnection(server.db());
-        RecordingPrompter prompts;
-        Desk desk(server.port(), kAuditor);
+        Desk desk(server, kAuditor);
+        RecordingPrompter& prompts = desk.prompts;
         TfrmContServAss& window = *desk.window;
         const qint64 before = csasOf(server.db(), kAna);
 
         desk.enterNewCsa(QStringLiteral("1"));
-        QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(desk.text("NMFUNC"), QStringLiteral("Ana Lima"));
         QCOMPARE(desk.text("NMFANTCLIE"), QStringLiteral("Cerâmica Horizonte"));
         QCOMPARE(desk.text("NMFANTLUSO"), QStringLiteral("Matriz"));
@@ -215,13 +216,11 @@ private Q_SLOTS:
     void refusedInsertionKeepsTheRecord() {
         FETCH_BACKEND(backend);
         ServerFixture server(backend);
-        dbgeral::useConnection(server.db());
-        RecordingPrompter prompts;
-        Desk desk(server.port(), kAuditor);
+        Desk desk(server, kAuditor);
+        RecordingPrompter& prompts = desk.prompts;
         TfrmContServAss& window = *desk.window;
         const qint64 before = csasOf(server.db(), kAna);
         desk.enterNewCsa(QStringLiteral("2"));
-        QCOMPARE(prompts.texts(), QStringList());
         QCOMPARE(desk.text("NMINTCLIENTE"), QStringLiteral("Rita Alves"));
         stored(server.db(), QStringLiteral("DELETE FROM INTECLIE WHERE CDCLIENTE = ? AND CDINTECLIE = ?"),
                {kHorizonte, QStringLiteral("02")});
