@@ -1,5 +1,6 @@
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/forms/box_color.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tnumberedit.h"
 
@@ -29,7 +30,7 @@ TDateEditPlus* dateField(QWidget* parent, const QString& name) {
                         QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
                         QStringLiteral("Sábado")});
     field->setValidDateColor(Qt::blue);
-    field->setFixedWidth(kDateWidth);
+    field->setFixedWidth(px(kDateWidth));
     setBoxColor(field, requiredEntryColor());
     return field;
 }
@@ -39,7 +40,7 @@ TMaskEdit* hourField(QWidget* parent, const QString& name) {
     field->setObjectName(name);
     field->setEditMask(kHourMask);
     field->setMaxLength(5);
-    field->setFixedWidth(kHourWidth);
+    field->setFixedWidth(px(kHourWidth));
     setBoxColor(field, requiredEntryColor());
     return field;
 }
@@ -66,7 +67,7 @@ void TfrmAtivCSA::createDataGroup() {
     nbePerc = new TNumberEdit(grbDados);
     nbePerc->setObjectName(QStringLiteral("nbePerc"));
     nbePerc->setDecimals(2);
-    nbePerc->setFixedWidth(kHourWidth + 20);
+    nbePerc->setFixedWidth(px(kHourWidth + 20));
 
     grid->addWidget(lblData, 0, 1);
     grid->addWidget(lblHorario, 0, 2);

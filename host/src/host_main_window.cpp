@@ -4,12 +4,15 @@
 #include "csa/host/busy_mark.h"
 #include "csa/host/screen_module.h"
 #include "csa/net/session.h"
+#include "csa/widgets/classic_pixels.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -28,6 +31,13 @@ QMenu* addMenu(QMenuBar* bar, const char* objectName, const QString& title) {
     return menu;
 }
 
+// 1024 × 720 classic pixels, within the screen's free area.
+QSize openingSize() {
+    const QSize wanted = px(QSize(1024, 720));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? wanted.boundedTo(screen->availableSize()) : wanted;
+}
+
 } // namespace
 
 HostMainWindow::HostMainWindow(ScreenModule& module, QWidget* parent)
@@ -42,7 +52,7 @@ HostMainWindow::HostMainWindow(ScreenModule& module, QWidget* parent)
     setCentralWidget(m_mdiArea);
     createMenus();
     createStatusBar();
-    resize(1024, 720);
+    resize(openingSize());
     HostFrame::setMdiArea(m_mdiArea);
 }
 

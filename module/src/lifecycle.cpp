@@ -6,6 +6,7 @@
 #include "csa/forms/host_frame.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 
 namespace csa {
 
@@ -22,7 +23,7 @@ void Cli_kov01500::CriaContServAss() {
     TfrmContServAss* form = frmContServAss;
     QWidget* frame = HostFrame::addChildWindow(form);
     frame->setWindowState(frame->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    frame->resize(frame->width(), kEntryHeight);
+    frame->resize(frame->width(), px(kEntryHeight));
     Cli_kov01501::CriaFiltroContServAss();
 }
 

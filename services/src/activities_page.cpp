@@ -1,5 +1,6 @@
 #include "csa/forms/page_control.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
 #include "grid_look.h"
@@ -58,7 +59,7 @@ void TfrmContServAss::createActivitiesPage() {
 
     panAtivFut = new QWidget(tshAtiv);
     panAtivFut->setObjectName(QStringLiteral("panAtivFut"));
-    panAtivFut->setFixedHeight(kOptionBarHeight);
+    panAtivFut->setFixedHeight(px(kOptionBarHeight));
     auto* option = new QHBoxLayout(panAtivFut);
     option->setContentsMargins(6, 0, 6, 0);
     ckbAtivFut = new QCheckBox(QStringLiteral("Mostrar atividades futuras até"), panAtivFut);
@@ -66,26 +67,26 @@ void TfrmContServAss::createActivitiesPage() {
     option->addWidget(ckbAtivFut);
     depAtivFut = new TDateEditPlus(panAtivFut);
     depAtivFut->setObjectName(QStringLiteral("depAtivFut"));
-    depAtivFut->setFixedWidth(100);
+    depAtivFut->setFixedWidth(px(100));
     depAtivFut->setEnabled(false);
     option->addWidget(depAtivFut);
     option->addStretch();
     page->addWidget(panAtivFut);
 
     dbgAtivProj = activityGrid(tshAtiv, QStringLiteral("dbgAtivProj"), dtsAtivProj,
-                               {{QStringLiteral("DSITCRONOPRJ"), {}, 273, {}, {}},
-                                {QStringLiteral("DTINIITCRPRJ"), {}, 92, {}, {}},
-                                {QStringLiteral("DTFINITCRPRJ"), {}, 77, {}, {}},
-                                {QStringLiteral("VRPERCONCPRJ"), {}, 66, {}, {}}});
-    dbgAtivGer = activityGrid(tshAtiv, QStringLiteral("dbgAtivGer"), dtsAtivGer,
-                              {{QStringLiteral("NMATIVGERALCSA"), {}, 176, {}, {}},
-                               {QStringLiteral("IDATIVGERALCSA"), {}, 82, {}, {}}});
+                               {{QStringLiteral("DSITCRONOPRJ"), {}, 273, {}},
+                                {QStringLiteral("DTINIITCRPRJ"), {}, 92, {}},
+                                {QStringLiteral("DTFINITCRPRJ"), {}, 77, {}},
+                                {QStringLiteral("VRPERCONCPRJ"), {}, 66, {}}});
+    dbgAtivGer = activityGrid(
+        tshAtiv, QStringLiteral("dbgAtivGer"), dtsAtivGer,
+        {{QStringLiteral("NMATIVGERALCSA"), {}, 176, {}}, {QStringLiteral("IDATIVGERALCSA"), {}, 82, {}}});
     dbgAtiv = activityGrid(tshAtiv, QStringLiteral("dbgAtiv"), dtsAtiv,
-                           {{QStringLiteral("DSATIVCSA"), {}, 313, {}, {}},
-                            {QStringLiteral("DTHRINIAPROCSA"), {}, 0, {}, {}},
-                            {QStringLiteral("DTHRFIMAPROCSA"), {}, 0, {}, {}},
-                            {QStringLiteral("VRPERCCONCL"), {}, 0, {}, {}},
-                            {QStringLiteral("IDCSAFATURADA"), {}, 50, {}, {}}});
+                           {{QStringLiteral("DSATIVCSA"), {}, 313, {}},
+                            {QStringLiteral("DTHRINIAPROCSA"), {}, 0, {}},
+                            {QStringLiteral("DTHRFIMAPROCSA"), {}, 0, {}},
+                            {QStringLiteral("VRPERCCONCL"), {}, 0, {}},
+                            {QStringLiteral("IDCSAFATURADA"), {}, 50, {}}});
 
     Splitter2 = new QSplitter(Qt::Horizontal, tshAtiv);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
@@ -97,7 +98,7 @@ void TfrmContServAss::createActivitiesPage() {
     Splitter2->addWidget(general);
     Splitter2->setStretchFactor(0, 1);
     Splitter2->setStretchFactor(1, 0);
-    Splitter2->setSizes({568, kGeneralListWidth});
+    Splitter2->setSizes({px(568), px(kGeneralListWidth)});
     lblAtivProj->setObjectName(QStringLiteral("lblAtivProj"));
     lblAtivGer->setObjectName(QStringLiteral("lblAtivGer"));
 
@@ -109,7 +110,7 @@ void TfrmContServAss::createActivitiesPage() {
     Splitter3->addWidget(dbgAtiv);
     Splitter3->setStretchFactor(0, 0);
     Splitter3->setStretchFactor(1, 1);
-    Splitter3->setSizes({kUpperBandHeight, 240});
+    Splitter3->setSizes({px(kUpperBandHeight), px(240)});
     page->addWidget(Splitter3, 1);
 }
 

@@ -1,10 +1,12 @@
 #include "csa/lib/tadoibquery.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
 #include "grid_look.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace csa {
@@ -23,36 +25,36 @@ int rowTop(int row) {
     return kFirstRowTop + row * kRowHeight;
 }
 
-// Lays out the boxes of the data page and registers each with its input rule.
+// Lays out the boxes of the data page in classic pixels and registers each with its input rule.
 class RowBuilder {
 public:
     explicit RowBuilder(TfrmContServAss& form)
         : m_form(form)
         , m_page(form.tshFormulario) {}
 
-    // A bold label ending before `right`, narrowed where the machine's font is too wide for the room.
-    QLabel* label(const QString& name, const QString& caption, int left, int row, int right = kBoxLeft) {
+    // A bold label, centred on its row.
+    QLabel* label(const QString& name, const QString& caption, int left, int row) {
         auto* created = new QLabel(caption, m_page);
         created->setObjectName(name);
         makeBold(created);
-        const int room = right - left - 3;
-        if (const int wide = created->sizeHint().width(); wide > room) {
-            QFont narrowed = created->font();
-            narrowed.setStretch(qMax(60, room * 100 / wide));
-            created->setFont(narrowed);
-        }
         created->adjustSize();
-        created->move(left, rowTop(row) + (kBoxHeight - created->height()) / 2);
+        created->move(px(left), px(rowTop(row)) + (px(kBoxHeight) - created->height()) / 2);
         return created;
     }
 
+    // Places a box of the page and registers it with its input rule.
+    template <typename Box>
+    Box* place(Box* box, const QString& name, int left, int row, int width, InputRule rule) {
+        box->setObjectName(name);
+        at(box, QRect(left, rowTop(row), width, kBoxHeight));
+        m_form.inputControls().add(box, rule);
+        return box;
+    }
+
     TDBEdit* box(const QString& name, const QString& field, int left, int row, int width, InputRule rule) {
-        auto* created = new TDBEdit(m_page);
-        created->setObjectName(name);
+        auto* created = place(new TDBEdit(m_page), name, left, row, width, rule);
         created->setDataSource(m_form.dtsPadrao);
         created->setDataField(field);
-        created->setGeometry(left, rowTop(row), width, kBoxHeight);
-        m_form.inputControls().add(created, rule);
         return created;
     }
 
@@ -71,18 +73,24 @@ public:
         created->setEmptyText(emptyText);
         created->setAssociatedEdit(codeBox);
         created->setDataSet(dataSet);
-        const QRect left = (beside ? beside : codeBox)->geometry();
-        created->setGeometry(left.right() + 3, left.top(), kButtonWidth, kBoxHeight);
+        const QRect left = m_placed.value(beside ? beside : codeBox);
+        at(created, QRect(left.right() + 3, left.top(), kButtonWidth, kBoxHeight));
         m_form.inputControls().add(created, rule);
         return created;
     }
 
     // Left edge of a box that follows `control` on its row.
-    static int after(const QWidget* control) { return control->geometry().right() + 5; }
+    int after(const QWidget* control) const { return m_placed.value(control).right() + 5; }
 
 private:
+    void at(QWidget* control, const QRect& classic) {
+        control->setGeometry(px(classic));
+        m_placed.insert(control, classic);
+    }
+
     TfrmContServAss& m_form;
     QWidget* m_page;
+    QHash<const QWidget*, QRect> m_placed; // in classic pixels
 };
 
 } // namespace
@@ -104,15 +112,11 @@ void TfrmContServAss::createReferenceRows() {
 
     lblDtServico =
         rows.label(QStringLiteral("lblDtServico"), QStringLiteral("Data do Serviço"), kLabelLeft, 0);
-    depDtServico = new TDateEditPlus(tshFormulario);
-    depDtServico->setObjectName(QStringLiteral("depDtServico"));
-    depDtServico->setGeometry(kBoxLeft, rowTop(0), 100, kBoxHeight);
-    inputControls().add(depDtServico, Rule::InsertOnly);
-    edtDiaSemana = new QLineEdit(tshFormulario);
-    edtDiaSemana->setObjectName(QStringLiteral("edtDiaSemana"));
-    edtDiaSemana->setGeometry(259, rowTop(0), 100, kBoxHeight);
-    inputControls().add(edtDiaSemana, Rule::DisplayOnly);
-    lblInclusao = rows.label(QStringLiteral("lblInclusao"), QStringLiteral("Inclusão"), 372, 0, 430);
+    depDtServico = rows.place(new TDateEditPlus(tshFormulario), QStringLiteral("depDtServico"), kBoxLeft, 0,
+                              100, Rule::InsertOnly);
+    edtDiaSemana = rows.place(new QLineEdit(tshFormulario), QStringLiteral("edtDiaSemana"), 259, 0, 100,
+                              Rule::DisplayOnly);
+    lblInclusao = rows.label(QStringLiteral("lblInclusao"), QStringLiteral("Inclusão"), 372, 0);
     dbeInclusao =
         rows.nameBox(QStringLiteral("dbeInclusao"), QStringLiteral("DTINCLUSAO"), 430, 0, Rule::DisplayOnly);
 
@@ -124,7 +128,7 @@ void TfrmContServAss::createReferenceRows() {
                                  QStringLiteral("Não há funcionário cadastrado."), dbeCdFunc, qryFuncionario,
                                  Rule::InsertOnly);
     dbeNmFunc = rows.nameBox(QStringLiteral("dbeNmFunc"), QStringLiteral("NMFUNC"),
-                             RowBuilder::after(btpFuncionario), 1, Rule::DisplayOnly);
+                             rows.after(btpFuncionario), 1, Rule::DisplayOnly);
 
     lblCliente = rows.label(QStringLiteral("lblCliente"), QStringLiteral("Cliente"), kLabelLeft, 2);
     dbeCdCliente = rows.box(QStringLiteral("dbeCdCliente"), QStringLiteral("NRINSJURCLIE"), kBoxLeft, 2, 130,
@@ -133,7 +137,7 @@ void TfrmContServAss::createReferenceRows() {
         rows.search(QStringLiteral("btpCliente"), QStringLiteral("Cliente"),
                     QStringLiteral("Não há cliente cadastrado."), dbeCdCliente, qryCliente, Rule::InsertOnly);
     dbeNmCliente = rows.nameBox(QStringLiteral("dbeNmCliente"), QStringLiteral("NMFANTCLIE"),
-                                RowBuilder::after(btpCliente), 2, Rule::DisplayOnly);
+                                rows.after(btpCliente), 2, Rule::DisplayOnly);
 
     lblLicUso =
         rows.label(QStringLiteral("lblLicUso"), QStringLiteral("Filial (Licença  de Uso)"), kLabelLeft, 3);
@@ -144,7 +148,7 @@ void TfrmContServAss::createReferenceRows() {
                     QStringLiteral("Não há filial (licença de uso) cadastrada para o cliente informado."),
                     dbeNrLicUso, qryLicUso, Rule::InsertOnly);
     dbeNmLicUso = rows.nameBox(QStringLiteral("dbeNmLicUso"), QStringLiteral("NMFANTLUSO"),
-                               RowBuilder::after(btpLicUso), 3, Rule::DisplayOnly);
+                               rows.after(btpLicUso), 3, Rule::DisplayOnly);
 
     lblRepClie =
         rows.label(QStringLiteral("lblRepClie"), QStringLiteral("Representante do Cliente"), kLabelLeft, 4);
@@ -154,18 +158,18 @@ void TfrmContServAss::createReferenceRows() {
                              QStringLiteral("Não há representante do cliente cadastrado."), dbeCdRepClie,
                              qryRepClie, Rule::EditAndInsert);
     dbeNmRepClie = rows.box(QStringLiteral("dbeNmRepClie"), QStringLiteral("NMINTCLIENTE"),
-                            RowBuilder::after(btpRepClie), 4, 487, Rule::EditAndInsert);
+                            rows.after(btpRepClie), 4, 487, Rule::EditAndInsert);
 
     lblProposta = rows.label(QStringLiteral("lblProposta"), QStringLiteral("Proposta"), kLabelLeft, 5);
     dbeNrProp = rows.box(QStringLiteral("dbeNrProp"), QStringLiteral("NRPROPOSKOV"), kBoxLeft, 5, 100,
                          Rule::InsertOnly);
     dbeNrVersProp = rows.box(QStringLiteral("dbeNrVersProp"), QStringLiteral("NRVERPROPKOV"),
-                             RowBuilder::after(dbeNrProp), 5, 30, Rule::InsertOnly);
+                             rows.after(dbeNrProp), 5, 30, Rule::InsertOnly);
     btpProposta = rows.search(QStringLiteral("btpProposta"), QStringLiteral("Proposta"),
                               QStringLiteral("Não existe agenda cadastrada."), dbeNrProp, cdsProposta,
                               Rule::InsertOnly, dbeNrVersProp);
     dbeRefProposKov = rows.nameBox(QStringLiteral("dbeRefProposKov"), QStringLiteral("DSREFEPROPOSKOV"),
-                                   RowBuilder::after(btpProposta), 5, Rule::DisplayOnly);
+                                   rows.after(btpProposta), 5, Rule::DisplayOnly);
 
     lblTipoServ = rows.label(QStringLiteral("lblTipoServ"), QStringLiteral("Tipo de Serviço"), kLabelLeft, 6);
     dbeCdTipoServ = rows.box(QStringLiteral("dbeCdTipoServ"), QStringLiteral("CDTIPOSERV"), kBoxLeft, 6, 40,
@@ -174,7 +178,7 @@ void TfrmContServAss::createReferenceRows() {
                               QStringLiteral("Não há tipo de serviço cadastrado."), dbeCdTipoServ,
                               cdsTipoServ, Rule::EditAndInsert);
     dbeNmTipoServ = rows.nameBox(QStringLiteral("dbeNmTipoServ"), QStringLiteral("NMTIPOSERV"),
-                                 RowBuilder::after(btpTipoServ), 6, Rule::DisplayOnly);
+                                 rows.after(btpTipoServ), 6, Rule::DisplayOnly);
 
     lblProjeto = rows.label(QStringLiteral("lblProjeto"), QStringLiteral("Projeto"), kLabelLeft, 7);
     dbeCdProjeto = rows.box(QStringLiteral("dbeCdProjeto"), QStringLiteral("CDPROJETO"), kBoxLeft, 7, 100,
@@ -183,7 +187,7 @@ void TfrmContServAss::createReferenceRows() {
                              QStringLiteral("Não há projeto cadastrado para o cliente informado."),
                              dbeCdProjeto, cdsPesqProjeto, Rule::EditAndInsert);
     dbeNmProjeto = rows.box(QStringLiteral("dbeNmProjeto"), QStringLiteral("NMPROJETO"),
-                            RowBuilder::after(btpProjeto), 7, 412, Rule::DisplayOnly);
+                            rows.after(btpProjeto), 7, 412, Rule::DisplayOnly);
 
     lblBaseLine = rows.label(QStringLiteral("lblBaseLine"), QStringLiteral("Baseline"), kLabelLeft, 8);
     dbeCdBaseLine = rows.box(QStringLiteral("dbeCdBaseLine"), QStringLiteral("NRBASELINEPR"), kBoxLeft, 8,

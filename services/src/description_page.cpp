@@ -1,6 +1,7 @@
 #include "csa/forms/page_control.h"
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tformatpanel.h"
@@ -27,7 +28,7 @@ void TfrmContServAss::createDescriptionPage() {
     dbeReferencia->setObjectName(QStringLiteral("dbeReferencia"));
     dbeReferencia->setDataSource(dtsPadrao);
     dbeReferencia->setDataField(QStringLiteral("DSREFERENCIA"));
-    dbeReferencia->setFixedWidth(409);
+    dbeReferencia->setFixedWidth(px(409));
     dbeReferencia->setReadOnly(true);
     dbeReferencia->setEnabled(false);
     reference->addWidget(dbeReferencia);

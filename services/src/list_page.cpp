@@ -1,5 +1,6 @@
 #include "csa/services/legend_pictures.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
 #include "grid_look.h"
@@ -19,27 +20,24 @@ constexpr int kObservationHeaderHeight = 21;
 constexpr int kLegendHeight = 23;
 
 QList<GridColumn> serviceColumns() {
-    // Column 1's title is a glyph of the symbol character set.
-    QFont symbol(QStringLiteral("Symbol"));
-    symbol.setPixelSize(11);
+    // Column 1's title is the pointer of the classic symbol face.
     return {
-        {QStringLiteral("IDSITSERVPREST"), QStringLiteral("4"), 21, {}, symbol},
+        {QStringLiteral("IDSITSERVPREST"), QStringLiteral("\u25BA"), 21, {}},
         {QStringLiteral("IDRESUAUDITCSA"),
          QStringLiteral("Auditoria"),
          95,
-         {QStringLiteral("Conforme"), QStringLiteral("Não - Conforme")},
-         {}},
-        {QStringLiteral("DTAUDITORIA"), QStringLiteral("Realização da Auditoria"), 0, {}, {}},
-        {QStringLiteral("DTSERVPREST"), QStringLiteral("Data"), 65, {}, {}},
-        {QStringLiteral("NMFUNC"), QStringLiteral("Funcionário"), 165, {}, {}},
-        {QStringLiteral("NMFANTCLIE"), QStringLiteral("Empresa"), 150, {}, {}},
-        {QStringLiteral("DSREFERENCIA"), QStringLiteral("Referência"), 155, {}, {}},
-        {QStringLiteral("PROPOSTA"), QStringLiteral("Proposta"), 86, {}, {}},
-        {QStringLiteral("DSREFEPROPOSKOV"), QStringLiteral("Referência da Proposta"), 162, {}, {}},
-        {QStringLiteral("NMTIPOSERV"), QStringLiteral("Serviço"), 162, {}, {}},
-        {QStringLiteral("NMPROJETO"), QStringLiteral("Projeto"), 280, {}, {}},
-        {QStringLiteral("NRSEQUCHT"), QStringLiteral("Nr. CHT"), 0, {}, {}},
-        {QStringLiteral("DTINCLUSAO"), QStringLiteral("Inclusão"), 330, {}, {}},
+         {QStringLiteral("Conforme"), QStringLiteral("Não - Conforme")}},
+        {QStringLiteral("DTAUDITORIA"), QStringLiteral("Realização da Auditoria"), 0, {}},
+        {QStringLiteral("DTSERVPREST"), QStringLiteral("Data"), 65, {}},
+        {QStringLiteral("NMFUNC"), QStringLiteral("Funcionário"), 165, {}},
+        {QStringLiteral("NMFANTCLIE"), QStringLiteral("Empresa"), 150, {}},
+        {QStringLiteral("DSREFERENCIA"), QStringLiteral("Referência"), 155, {}},
+        {QStringLiteral("PROPOSTA"), QStringLiteral("Proposta"), 86, {}},
+        {QStringLiteral("DSREFEPROPOSKOV"), QStringLiteral("Referência da Proposta"), 162, {}},
+        {QStringLiteral("NMTIPOSERV"), QStringLiteral("Serviço"), 162, {}},
+        {QStringLiteral("NMPROJETO"), QStringLiteral("Projeto"), 280, {}},
+        {QStringLiteral("NRSEQUCHT"), QStringLiteral("Nr. CHT"), 0, {}},
+        {QStringLiteral("DTINCLUSAO"), QStringLiteral("Inclusão"), 330, {}},
     };
 }
 
@@ -60,7 +58,7 @@ void TfrmContServAss::createListPage() {
     observation->setSpacing(0);
     panObserva = new QWidget(Panel1);
     panObserva->setObjectName(QStringLiteral("panObserva"));
-    panObserva->setFixedHeight(kObservationHeaderHeight);
+    panObserva->setFixedHeight(px(kObservationHeaderHeight));
     auto* header = new QHBoxLayout(panObserva);
     header->setContentsMargins(4, 0, 4, 0);
     Label1 = new QLabel(QStringLiteral("Observação sobre a Auditoria"), panObserva);
@@ -85,7 +83,7 @@ void TfrmContServAss::createListPage() {
     Splitter1->addWidget(Panel1);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({400, kObservationHeight});
+    Splitter1->setSizes({px(400), px(kObservationHeight)});
     page->addWidget(Splitter1, 1);
     createLegend();
     page->addWidget(panLegenda);
@@ -95,7 +93,7 @@ void TfrmContServAss::createLegend() {
     panLegenda = new QFrame(tshFolhaDados);
     panLegenda->setObjectName(QStringLiteral("panLegenda"));
     panLegenda->setFrameShape(QFrame::NoFrame);
-    panLegenda->setFixedHeight(kLegendHeight);
+    panLegenda->setFixedHeight(px(kLegendHeight));
     const auto add = [this](const QString& imageName, LegendPicture kind, int imageLeft,
                             const QString& captionName, const QString& caption, int captionLeft,
                             QLabel*& image, QLabel*& label) {
@@ -103,13 +101,13 @@ void TfrmContServAss::createLegend() {
         image = new QLabel(panLegenda);
         image->setObjectName(imageName);
         image->setPixmap(picture);
-        image->setGeometry(imageLeft, (kLegendHeight - picture.height()) / 2, picture.width(),
+        image->setGeometry(px(imageLeft), (px(kLegendHeight) - picture.height()) / 2, picture.width(),
                            picture.height());
         label = new QLabel(caption, panLegenda);
         label->setObjectName(captionName);
         makeBold(label);
         label->adjustSize();
-        label->move(captionLeft, (kLegendHeight - label->height()) / 2);
+        label->move(px(captionLeft), (px(kLegendHeight) - label->height()) / 2);
     };
     add(QStringLiteral("imgVerde"), LegendPicture::Pendente, 8, QStringLiteral("lblPendente"),
         QStringLiteral("CSA Pendente"), 32, imgVerde, lblPendente);

@@ -1,4 +1,5 @@
 #include "csa/services/tfrmcontservass.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tmaskedit.h"
 #include "grid_look.h"
@@ -28,7 +29,7 @@ public:
     void build(const QString& caption, int left) {
         m_boxes.grbHorario = new QGroupBox(caption, m_form.tshFormulario);
         m_boxes.grbHorario->setObjectName(QStringLiteral("grbHorario") + m_suffix);
-        m_boxes.grbHorario->setGeometry(left, kGroupTop, kGroupWidth, kGroupHeight);
+        m_boxes.grbHorario->setGeometry(px(QRect(left, kGroupTop, kGroupWidth, kGroupHeight)));
         makeBold(m_boxes.grbHorario);
         m_boxes.lblTur1 = label(QStringLiteral("lblTur1"), QStringLiteral("1º Turno"), 55, 17);
         m_boxes.lblTur2 = label(QStringLiteral("lblTur2"), QStringLiteral("2º Turno"), 195, 13);
@@ -51,7 +52,7 @@ private:
     QLabel* label(const QString& role, const QString& caption, int left, int top) {
         auto* created = new QLabel(caption, m_boxes.grbHorario);
         created->setObjectName(role + m_suffix);
-        created->move(left, top);
+        created->move(px(QPoint(left, top)));
         created->adjustSize();
         return created;
     }
@@ -75,7 +76,7 @@ private:
         QFont normal = box->font();
         normal.setBold(false);
         box->setFont(normal);
-        box->setGeometry(left, top, width, kBoxHeight);
+        box->setGeometry(px(QRect(left, top, width, kBoxHeight)));
         m_form.inputControls().add(box, InputRule::DisplayOnly);
     }
 

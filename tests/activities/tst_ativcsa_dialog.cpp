@@ -4,9 +4,9 @@
 #include "csa/forms/box_color.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/module/module_state.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tnumberedit.h"
-#include "modal.h"
 
 #include <QLabel>
 #include <QTest>

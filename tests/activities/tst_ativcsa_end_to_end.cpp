@@ -8,11 +8,11 @@
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/net/sign_on.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tnumberedit.h"
 #include "method_fixture.h"
-#include "modal.h"
 
 #include <QLoggingCategory>
 #include <QTest>

@@ -7,11 +7,11 @@
 #include "csa/net/session.h"
 #include "csa/net/sign_on.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
 #include "method_fixture.h"
-#include "modal.h"
 
 #include <QLoggingCategory>
 #include <QTest>

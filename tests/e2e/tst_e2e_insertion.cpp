@@ -9,6 +9,7 @@
 #include "csa/net/sign_on.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/fixed_clock.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
@@ -16,7 +17,6 @@
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tnumberedit.h"
 #include "method_fixture.h"
-#include "modal.h"
 
 #include <QLoggingCategory>
 #include <QTabBar>

@@ -6,7 +6,7 @@
 #include "csa/module/iniproc.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
-#include "modal.h"
+#include "csa/testsupport/modal.h"
 
 #include <QLineEdit>
 #include <QPointer>

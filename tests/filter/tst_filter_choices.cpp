@@ -5,10 +5,10 @@
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "filter_screen.h"
-#include "modal.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "csa/data/packet.h"
 #include "csa/filter/tfrmfiltrocontservass.h"
 #include "csa/forms/host_frame.h"
+#include "csa/forms/page_control.h"
 #include "csa/lib/prompts.h"
 #include "csa/module/iniproc.h"
 #include "csa/module/lifecycle.h"
@@ -12,9 +13,10 @@
 #include "csa/net/tnetconnection.h"
 #include "csa/reports/tfrmrelcontservass.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/testsupport/scripted_server.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdateeditplus.h"
-#include "modal.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -132,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(Filter::frmFiltroContServAss.data(), visit.dialog.data());
         QVERIFY(!visit.dialog->isVisible());
         QVERIFY(window->isVisible());
-        QCOMPARE(window->height(), 550);
+        QCOMPARE(window->height(), px(550));
         QVERIFY(window->netContServAss->isConnected());
         QCOMPARE(server.openCount(), 1);
     }
@@ -168,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(Main::frmContServAss.data(), window.data());
         QCOMPARE(mainWindowCount(), 1);
         QVERIFY(!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)));
-        QCOMPARE(window->height(), 550);
+        QCOMPARE(window->height(), px(550));
         QCOMPARE(server.openCount(), 1);
     }
 
@@ -250,17 +252,50 @@ private Q_SLOTS:
         IniProc();
         auto* subWindow = qobject_cast<QMdiSubWindow*>(HostFrame::frameOf(Main::frmContServAss));
         QVERIFY(subWindow);
-        QCOMPARE(subWindow->height(), 550);
-        QCOMPARE(Main::frmContServAss->width(), 850);
+        QCOMPARE(subWindow->height(), px(550));
+        QCOMPARE(Main::frmContServAss->width(), px(850));
         subWindow->showMaximized();
         visitFilter(this, cancel);
         IniProc();
         QVERIFY(!subWindow->isMaximized());
-        QCOMPARE(subWindow->height(), 550);
+        QCOMPARE(subWindow->height(), px(550));
         QCOMPARE(area->subWindowList().size(), 1);
         area->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Main::boIdCriado);
+        HostFrame::setMdiArea(nullptr);
+    }
+
+    // At the size the entry opens it with, inside the host's frame, every page shows all it holds: no
+    // control of a page lies outside the page, the totals of the shift times included.
+    void openingSizeShowsEveryPageWhole() {
+        test::ScriptedServer server;
+        QMainWindow frame;
+        auto* area = new QMdiArea;
+        frame.setCentralWidget(area);
+        frame.resize(px(QSize(1024, 720)));
+        HostFrame::setMdiArea(area);
+        frame.show();
+        visitFilter(this, cancel);
+        IniProc();
+        TfrmContServAss* window = Main::frmContServAss;
+        QVERIFY(window);
+        QVERIFY(area->rect().contains(HostFrame::frameOf(window)->geometry()));
+        for (QWidget* page :
+             {window->tshFolhaDados, window->tshFormulario, window->tshAtiv, window->tshDescricao}) {
+            window->pgcPadrao->setActivePage(page);
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            for (const QWidget* control :
+                 page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (control->isVisibleTo(page))
+                    QVERIFY2(page->rect().contains(control->geometry()), qPrintable(control->objectName()));
+            }
+        }
+        window->pgcPadrao->setActivePage(window->tshFormulario);
+        for (const QWidget* total : {window->horarioPont.medTotal, window->horarioServ.medTotal})
+            QVERIFY2(total->visibleRegion().boundingRect() == total->rect(), qPrintable(total->objectName()));
+        area->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         HostFrame::setMdiArea(nullptr);
     }
 

@@ -1,7 +1,7 @@
 #include "activity_fixture.h"
 #include "csa/contracts/layouts.h"
 #include "csa/module/module_state.h"
-#include "modal.h"
+#include "csa/testsupport/modal.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -4,10 +4,10 @@
 #include "csa/forms/page_control.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/module/module_state.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QCheckBox>
 #include <QTest>

@@ -3,9 +3,9 @@
 #include "csa/forms/page_control.h"
 #include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/testsupport/packet_rows.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 #include "tst_audit_fixture.h"
 
 #include <QTest>

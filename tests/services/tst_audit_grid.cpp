@@ -1,10 +1,11 @@
 #include "csa/data/recordset.h"
 #include "csa/services/legend_pictures.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/painted.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
-#include "modal.h"
 #include "tst_audit_fixture.h"
 
 #include <QPainter>
@@ -95,7 +96,7 @@ private Q_SLOTS:
         for (const int column : {kSituationColumn, kVerdictColumn}) {
             const QModelIndex cell = grid->recordSetModel()->index(1, column);
             grid->setCurrentIndex(selected ? cell : other);
-            const QImage image = grid->viewport()->grab().toImage();
+            const Painted image(grid->viewport());
             QRect rect = grid->visualRect(cell);
             rect.adjust(0, 0, -1, -1); // the grid lines
             const QColor background =

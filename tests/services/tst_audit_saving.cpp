@@ -3,11 +3,11 @@
 #include "csa/forms/page_control.h"
 #include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 #include "tst_audit_fixture.h"
 
 #include <QComboBox>

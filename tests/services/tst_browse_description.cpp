@@ -2,10 +2,10 @@
 #include "csa/module/module_state.h"
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tformatpanel.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QTest>

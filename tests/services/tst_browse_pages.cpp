@@ -5,12 +5,12 @@
 #include "csa/lib/tadoibquery.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tmaskedit.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "csa/lib/tadoibquery.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tmaskedit.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QLineEdit>

@@ -6,10 +6,10 @@
 #include "csa/module/module_state.h"
 #include "csa/net/tnetconnection.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QSqlQuery>

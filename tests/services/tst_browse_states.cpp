@@ -1,8 +1,8 @@
 #include "csa/forms/page_control.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdatasource.h"
-#include "modal.h"
 #include "tst_browse_fixture.h"
 
 #include <QTest>

@@ -3,11 +3,11 @@
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QDialog>
 #include <QTest>

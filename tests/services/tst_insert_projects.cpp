@@ -3,9 +3,9 @@
 #include "csa/forms/page_control.h"
 #include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdbedit.h"
-#include "modal.h"
 #include "tst_insert_fixture.h"
 
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "csa/lib/guard.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 #include "tst_insert_fixture.h"
 
 #include <QTest>

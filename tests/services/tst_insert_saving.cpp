@@ -4,12 +4,12 @@
 #include "csa/lib/orvane.h"
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 #include "tst_insert_fixture.h"
 
 #include <QTest>

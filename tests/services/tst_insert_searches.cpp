@@ -2,10 +2,10 @@
 #include "csa/data/errors.h"
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbedit.h"
-#include "modal.h"
 #include "tst_insert_fixture.h"
 
 #include <QTest>

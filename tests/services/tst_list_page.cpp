@@ -1,14 +1,19 @@
 #include "csa/services/legend_pictures.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/packet_rows.h"
+#include "csa/testsupport/painted.h"
+#include "csa/testsupport/uncut.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbmemo.h"
-#include "modal.h"
 
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTest>
@@ -34,7 +39,7 @@ private Q_SLOTS:
         TfrmContServAss window;
         const QList<GridColumn> columns = window.dbgPadrao->columns();
         const QList<std::tuple<QString, QString, int>> expected{
-            {"IDSITSERVPREST", "4", 21},
+            {"IDSITSERVPREST", "\u25BA", 21},
             {"IDRESUAUDITCSA", "Auditoria", 95},
             {"DTAUDITORIA", "Realização da Auditoria", 0},
             {"DTSERVPREST", "Data", 65},
@@ -55,12 +60,24 @@ private Q_SLOTS:
             QCOMPARE(columns[i].width, width);
             QCOMPARE(window.dbgPadrao->recordSetModel()->headerData(i, Qt::Horizontal).toString(), title);
         }
-        QVERIFY(columns[0].titleFont.has_value());
-        QCOMPARE(columns[0].titleFont->family(), QStringLiteral("Symbol"));
-        QCOMPARE(columns[0].titleFont->pixelSize(), 11);
+        QVERIFY(QRawFont::fromFont(window.dbgPadrao->horizontalHeader()->font()).supportsCharacter(0x25BA));
         QCOMPARE(columns[1].pickList, (QStringList{"Conforme", "Não - Conforme"}));
         for (int i = 2; i < columns.size(); ++i)
-            QVERIFY(columns[i].pickList.isEmpty() && !columns[i].titleFont);
+            QVERIFY(columns[i].pickList.isEmpty());
+    }
+
+    // Every title and every text of the list shows whole, the longest ones included.
+    void gridShowsItsTextsUncut() {
+        TfrmContServAss window;
+        window.cdsServPres->loadPacket(test::packetOf(
+            window.cdsServPres->fields(), {{{"IDRESUAUDITCSA", "NC"},
+                                            {"DTAUDITORIA", "28/12/2026 23:59 por MMMMMMMMMMMM"},
+                                            {"DTSERVPREST", QDateTime(QDate(2026, 12, 28), QTime())},
+                                            {"PROPOSTA", "0000001224 - 02 - 00000"},
+                                            {"NRSEQUCHT", "00000"},
+                                            {"DTINCLUSAO", "28/12/2026 23:59 por WWWWWWWWWWWW"}},
+                                           {{"IDRESUAUDITCSA", "CO"}, {"NMFUNC", "Maria"}}}));
+        QCOMPARE(firstCutText(*window.dbgPadrao), QString());
     }
 
     void gridOptions() {
@@ -84,13 +101,13 @@ private Q_SLOTS:
         QCOMPARE(window.Splitter1->handleWidth(), 3);
         QCOMPARE(window.Splitter1->widget(0), window.scbFolhaDados);
         QCOMPARE(window.Splitter1->widget(1), window.Panel1);
-        QCOMPARE(window.Panel1->height(), 130);
-        QCOMPARE(window.panObserva->height(), 21);
+        QCOMPARE(window.Panel1->height(), px(130));
+        QCOMPARE(window.panObserva->height(), px(21));
         QVERIFY(window.Label1->font().bold());
         QCOMPARE(window.dbmObservAudit->maxLength(), 2000);
         QCOMPARE(window.dbmObservAudit->dataSource(), window.dtsPadrao);
         QCOMPARE(window.dbmObservAudit->dataField(), QStringLiteral("DSOBSAUDITCSA"));
-        QCOMPARE(window.panLegenda->height(), 23);
+        QCOMPARE(window.panLegenda->height(), px(23));
         QCOMPARE(window.panLegenda->frameShape(), QFrame::NoFrame);
         // Top to bottom: grid, splitter, observation, legend.
         QVERIFY(window.Splitter1->geometry().bottom() < window.panLegenda->geometry().top());
@@ -120,12 +137,24 @@ private Q_SLOTS:
         auto* picture = window.panLegenda->findChild<QLabel*>(image);
         auto* label = window.panLegenda->findChild<QLabel*>(caption);
         QVERIFY(picture && label);
-        QCOMPARE(picture->x(), imageLeft);
+        QCOMPARE(picture->x(), px(imageLeft));
         QCOMPARE(picture->size(), size);
         QCOMPARE(picture->pixmap().size(), size);
-        QCOMPARE(label->x(), captionLeft);
+        QCOMPARE(label->x(), px(captionLeft));
         QVERIFY(label->font().bold());
         QVERIFY(picture->geometry().bottom() < window.panLegenda->height());
+    }
+
+    // Each caption ends before the next picture, and the last one within the window.
+    void legendCaptionsEndBeforeTheNextPicture() {
+        TfrmContServAss window;
+        const QList<std::pair<QLabel*, QWidget*>> neighbours{{window.lblPendente, window.imgAmarelo},
+                                                             {window.lblConfirmada, window.imgVermelho},
+                                                             {window.lblCHTGerada, window.imgConforme},
+                                                             {window.lblConfirma, window.imgCancela}};
+        for (const auto& [caption, next] : neighbours)
+            QVERIFY2(caption->geometry().right() < next->x(), qPrintable(caption->objectName()));
+        QVERIFY(window.lblCancela->geometry().right() < window.width());
     }
 
     void pictures_data() {
@@ -174,7 +203,7 @@ private Q_SLOTS:
         window.panLegenda->setAutoFillBackground(true);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage strip = window.panLegenda->grab().toImage();
+        const Painted strip(window.panLegenda);
         for (QLabel* picture : {window.imgVerde, window.imgAmarelo, window.imgVermelho, window.imgConforme,
                                 window.imgCancela}) {
             const QRgb corner = strip.pixel(picture->geometry().topLeft());

@@ -4,6 +4,9 @@
 #include "csa/forms/tdbtext.h"
 #include "csa/lib/tadoibquery.h"
 #include "csa/services/tfrmcontservass.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/uncut.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdateeditplus.h"
@@ -13,7 +16,6 @@
 #include "csa/widgets/tdbrichedit.h"
 #include "csa/widgets/tformatpanel.h"
 #include "csa/widgets/tmaskedit.h"
-#include "modal.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -96,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(window.objectName(), QStringLiteral("frmContServAss"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Controle de Serviços Associados"));
         QCOMPARE(window.lblCodTela->text(), QStringLiteral("KOV01500"));
-        QCOMPARE(window.size(), QSize(850, 566));
+        QCOMPARE(window.size(), px(QSize(850, 566)));
         QCOMPARE(window.dtsPadrao->dataSet(), window.cdsServPres);
         QCOMPARE(window.dbtNome->dataField(), QStringLiteral("DSREFERENCIA"));
         QVERIFY(!window.boFiltroCriado);
@@ -445,15 +447,13 @@ private Q_SLOTS:
         QCOMPARE(box->dataSource(), window.dtsPadrao);
         QCOMPARE(box->dataField(), field);
         if (width > 0)
-            QCOMPARE(box->width(), width);
+            QCOMPARE(box->width(), px(width));
     }
 
     void serviceDateRow() {
         TfrmContServAss window;
-        QCOMPARE(window.depDtServico->geometry().topLeft(), QPoint(154, 20));
-        QCOMPARE(window.depDtServico->width(), 100);
-        QCOMPARE(window.edtDiaSemana->geometry().topLeft(), QPoint(259, 20));
-        QCOMPARE(window.edtDiaSemana->width(), 100);
+        QCOMPARE(window.depDtServico->geometry(), px(QRect(154, 20, 100, 21)));
+        QCOMPARE(window.edtDiaSemana->geometry(), px(QRect(259, 20, 100, 21)));
         QCOMPARE(window.edtDiaSemana->focusPolicy(), Qt::NoFocus);
         QCOMPARE(window.depDtServico->weekDays(),
                  (QStringList{"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"}));
@@ -462,9 +462,40 @@ private Q_SLOTS:
                               window.lblRepClie, window.lblProposta, window.lblTipoServ, window.lblProjeto,
                               window.lblBaseLine}) {
             QVERIFY2(label->font().bold(), qPrintable(label->objectName()));
-            QVERIFY2(label->geometry().right() < 154, qPrintable(label->objectName()));
+            QVERIFY2(label->geometry().right() < window.depDtServico->x(), qPrintable(label->objectName()));
         }
         QVERIFY(window.lblInclusao->geometry().right() < window.dbeInclusao->x());
+        QVERIFY(window.edtDiaSemana->geometry().right() < window.lblInclusao->x());
+    }
+
+    // Each box is wide enough for the longest value it shows.
+    void boxesShowTheirLongestValue_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("longest");
+        const auto add = [](const char* name, const char* longest) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(longest);
+        };
+        add("depDtServico", "00/00/0000");
+        for (const char* day : {"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"})
+            QTest::newRow(day) << "edtDiaSemana" << QString::fromUtf8(day);
+        add("dbeInclusao", "28/12/2026 23:59 por WWWWWWWWWWWW");
+        add("dbeCdFunc", "0000000000");
+        add("dbeCdCliente", "00.000.000/0000-00");
+        add("dbeNrLicUso", "0000000000");
+        add("dbeCdRepClie", "00");
+        add("dbeNrProp", "0000000000");
+        add("dbeNrVersProp", "00");
+        add("dbeCdTipoServ", "000");
+        add("dbeCdProjeto", "0000000000");
+        add("dbeCdBaseLine", "000");
+    }
+
+    void boxesShowTheirLongestValue() {
+        QFETCH(QString, name);
+        QFETCH(QString, longest);
+        auto* box = m_shared->tshFormulario->findChild<QLineEdit*>(name);
+        QVERIFY(box);
+        QVERIFY2(showsWhole(*box, longest), qPrintable(QString::number(box->width())));
     }
 
     void shiftTimeGroups_data() {
@@ -480,7 +511,7 @@ private Q_SLOTS:
         TfrmContServAss window;
         auto* group = window.findChild<QGroupBox*>(QStringLiteral("grbHorario") + suffix);
         QVERIFY(group);
-        QCOMPARE(group->geometry(), QRect(left, 300, 344, 132));
+        QCOMPARE(group->geometry(), px(QRect(left, 300, 344, 132)));
         QVERIFY(group->font().bold());
         const QList<std::tuple<const char*, QPoint, int>> places{
             {"lblTur1", {55, 17}, 0},     {"lblTur2", {195, 13}, 0},    {"lblEnt1", {5, 41}, 0},
@@ -492,9 +523,10 @@ private Q_SLOTS:
             auto* control = group->findChild<QWidget*>(QString::fromLatin1(role) + suffix);
             QVERIFY2(control, role);
             QCOMPARE(control->parentWidget(), group);
-            QCOMPARE(control->pos(), at);
+            QCOMPARE(control->pos(), px(at));
+            QVERIFY2(group->rect().contains(control->geometry()), role);
             if (width > 0) {
-                QCOMPARE(control->width(), width);
+                QCOMPARE(control->width(), px(width));
                 QVERIFY(!control->isEnabled());
                 QCOMPARE(boxColor(control), buttonFaceColor());
                 QVERIFY(!(control->focusPolicy() & Qt::TabFocus));
@@ -520,20 +552,20 @@ private Q_SLOTS:
 
     void activitiesPage() {
         TfrmContServAss window;
-        window.resize(850, 566);
+        window.resize(px(QSize(850, 566)));
         window.pgcPadrao->setActivePage(window.tshAtiv);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.panAtivFut->height(), 31);
+        QCOMPARE(window.panAtivFut->height(), px(31));
         QVERIFY(!window.ckbAtivFut->isChecked());
         QVERIFY(!window.depAtivFut->isEnabled());
         QVERIFY(window.depAtivFut->isEmptyText());
-        QCOMPARE(window.dbgAtivGer->parentWidget()->width(), 282);
+        QCOMPARE(window.dbgAtivGer->parentWidget()->width(), px(282));
         QCOMPARE(window.Splitter2->orientation(), Qt::Horizontal);
         QCOMPARE(window.Splitter3->orientation(), Qt::Vertical);
         QCOMPARE(window.Splitter3->widget(0), window.Splitter2);
         QCOMPARE(window.Splitter3->widget(1), window.dbgAtiv);
-        QCOMPARE(window.Splitter2->height(), 161);
+        QCOMPARE(window.Splitter2->height(), px(161));
         QVERIFY(window.dbgAtivProj->parentWidget()->width() > window.dbgAtivGer->parentWidget()->width());
         window.close();
     }

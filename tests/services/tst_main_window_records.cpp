@@ -5,11 +5,11 @@
 #include "csa/rtf/rtf.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/general_database.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 
 #include <QTest>
 #include <QTextDocument>

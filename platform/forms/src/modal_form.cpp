@@ -1,6 +1,5 @@
 #include "csa/forms/modal_form.h"
 
-#include "csa/forms/classic_font.h"
 #include "csa/lib/guard.h"
 
 #include <QHBoxLayout>
@@ -14,7 +13,6 @@ namespace csa {
 ModalForm::ModalForm(QWidget* parent)
     : QDialog(parent) {
     setModal(true);
-    setFont(classicFont());
     auto* layout = new QVBoxLayout(this);
     panDados = new QWidget(this);
     panDados->setObjectName(QStringLiteral("panDados"));

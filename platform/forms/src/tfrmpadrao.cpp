@@ -1,9 +1,9 @@
 #include "csa/forms/tfrmpadrao.h"
 
-#include "csa/forms/classic_font.h"
 #include "csa/forms/enabled_link.h"
 #include "csa/forms/page_control.h"
 #include "csa/forms/tdbtext.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 
@@ -44,7 +44,6 @@ TfrmPadrao::TfrmPadrao(QWidget* parent)
     : QWidget(parent)
     , dtsPadrao(new TDataSource(this)) {
     setObjectName(QStringLiteral("frmPadrao"));
-    setFont(classicFont());
     dtsPadrao->setObjectName(QStringLiteral("dtsPadrao"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +62,8 @@ TfrmPadrao::TfrmPadrao(QWidget* parent)
 TfrmPadrao::~TfrmPadrao() = default;
 
 void TfrmPadrao::setDesignSize(const QSize& size) {
-    m_designSize = size;
-    resize(size);
+    m_designSize = px(size);
+    resize(m_designSize);
     updateGeometry();
 }
 
@@ -120,7 +119,6 @@ void TfrmPadrao::createToolBar() {
     tlbPadrao->setObjectName(QStringLiteral("tlbPadrao"));
     tlbPadrao->setIconSize(QSize(20, 20));
     row->addWidget(tlbPadrao);
-    row->addStretch();
     lblCodTela = new QLabel(bar);
     lblCodTela->setObjectName(QStringLiteral("lblCodTela"));
     row->addWidget(lblCodTela);
@@ -144,8 +142,10 @@ void TfrmPadrao::createToolBar() {
         QIcon::fromTheme(QStringLiteral("document-print"), icon(QStyle::SP_FileDialogContentsView)));
 }
 
+// The navigator bar sits in the command row, between the toolbar and the screen code.
 void TfrmPadrao::createNavigator() {
-    panNavegador = new QWidget(this);
+    QWidget* commands = tlbPadrao->parentWidget();
+    panNavegador = new QWidget(commands);
     panNavegador->setObjectName(QStringLiteral("panNavegador"));
     auto* row = new QHBoxLayout(panNavegador);
     row->setContentsMargins(4, 1, 4, 1);
@@ -183,7 +183,7 @@ void TfrmPadrao::createNavigator() {
     dbtNome->setFont(bold);
     dbtNome->setDataSource(dtsPadrao);
     row->addWidget(dbtNome, 1);
-    layout()->addWidget(panNavegador);
+    static_cast<QHBoxLayout*>(commands->layout())->insertWidget(1, panNavegador, 1);
 }
 
 void TfrmPadrao::createPages() {

@@ -6,8 +6,9 @@ namespace csa {
 
 class RecordSetModel;
 
-// Gives each column of a view over the model its width: the column's own width in pixels, else the
-// field's display width in characters of the view's font, else the header's default.
+// Gives each column of a view over the model its width: the column's own width in classic pixels, else
+// the field's display width in characters of the view's font, else the header's default; widened where
+// needed so that its title, the texts of its first rows and its drop-down choices show uncut.
 void sizeColumns(QTableView& view, const RecordSetModel& model);
 
 } // namespace csa

@@ -6,7 +6,7 @@ QList<GridColumn> visibleColumns(const FieldDefs& fields) {
     QList<GridColumn> columns;
     for (const FieldDef& def : fields)
         if (def.visible)
-            columns.append({def.name, {}, 0, {}, {}});
+            columns.append({def.name, {}, 0, {}});
     return columns;
 }
 

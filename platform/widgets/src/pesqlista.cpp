@@ -17,6 +17,7 @@ namespace csa::Pesqlista {
 namespace {
 const QChar kMark = QLatin1Char('_');
 const QChar kJoin = QLatin1Char(',');
+constexpr int kRowPadding = 6; // a row: a line of text and room for its check box
 } // namespace
 
 QString codeList(const QStringList& codes) {
@@ -62,6 +63,7 @@ bool PesquisaLista(TDataSource* dataSource, const QString& keyField, const QStri
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + kRowPadding);
     sizeColumns(*view, *rows);
     buildListWindow(dialog, title, view);
     if (dialog.exec() != QDialog::Accepted)

@@ -113,8 +113,6 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn& column = m_columns[section];
-    if (role == Qt::FontRole && column.titleFont)
-        return *column.titleFont;
     if (role != Qt::DisplayRole)
         return {};
     if (!column.title.isEmpty())

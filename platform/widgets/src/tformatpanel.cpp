@@ -1,5 +1,7 @@
 #include "csa/widgets/tformatpanel.h"
 
+#include "format_icons.h"
+
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
@@ -31,18 +33,17 @@ TFormatPanel::TFormatPanel(QWidget* parent)
     const struct {
         const char* name;
         QString hint;
-        QString glyph;
+        FormatIcon icon;
         void (QTextEdit::*run)();
         bool changesText;
     } commands[] = {
-        {"sbtRecortar", QStringLiteral("Recortar"), QStringLiteral("✂"), &QTextEdit::cut, true},
-        {"sbtCopiar", QStringLiteral("Copiar"), QStringLiteral("⧉"), &QTextEdit::copy, false},
-        {"sbtColar", QStringLiteral("Colar"), QStringLiteral("📋"), &QTextEdit::paste, true},
-        {"sbtDesfazer", QStringLiteral("Desfazer"), QStringLiteral("↶"), &QTextEdit::undo, true},
+        {"sbtRecortar", QStringLiteral("Recortar"), FormatIcon::Cut, &QTextEdit::cut, true},
+        {"sbtCopiar", QStringLiteral("Copiar"), FormatIcon::Copy, &QTextEdit::copy, false},
+        {"sbtColar", QStringLiteral("Colar"), FormatIcon::Paste, &QTextEdit::paste, true},
+        {"sbtDesfazer", QStringLiteral("Desfazer"), FormatIcon::Undo, &QTextEdit::undo, true},
     };
     for (const auto& command : commands) {
-        QToolButton* button =
-            addButton(QString::fromLatin1(command.name), command.hint, command.glyph, false);
+        QToolButton* button = addButton(QString::fromLatin1(command.name), command.hint, command.icon, false);
         connect(button, &QToolButton::clicked, this,
                 [this, run = command.run, changes = command.changesText] {
                     if (changes ? editable() : m_editor != nullptr)
@@ -90,7 +91,8 @@ TFormatPanel::TFormatPanel(QWidget* parent)
          [](QTextCharFormat& format, bool on) { format.setFontUnderline(on); }, &m_underline},
     };
     for (const auto& style : styles) {
-        QToolButton* button = addButton(QString::fromLatin1(style.name), style.hint, style.glyph, true);
+        QToolButton* button = addButton(QString::fromLatin1(style.name), style.hint, true);
+        button->setText(style.glyph);
         QFont glyphFont = button->font();
         (glyphFont.*style.styleGlyph)(true);
         button->setFont(glyphFont);
@@ -106,15 +108,15 @@ TFormatPanel::TFormatPanel(QWidget* parent)
     const struct {
         const char* name;
         QString hint;
-        QString glyph;
+        FormatIcon icon;
         Qt::Alignment alignment;
     } alignments[] = {
-        {"sbtAlinharEsquerda", QStringLiteral("Alinhar à esquerda"), QStringLiteral("⇤"), Qt::AlignLeft},
-        {"sbtCentralizar", QStringLiteral("Centralizar"), QStringLiteral("≡"), Qt::AlignHCenter},
-        {"sbtAlinharDireita", QStringLiteral("Alinhar à direita"), QStringLiteral("⇥"), Qt::AlignRight},
+        {"sbtAlinharEsquerda", QStringLiteral("Alinhar à esquerda"), FormatIcon::AlignLeft, Qt::AlignLeft},
+        {"sbtCentralizar", QStringLiteral("Centralizar"), FormatIcon::AlignCenter, Qt::AlignHCenter},
+        {"sbtAlinharDireita", QStringLiteral("Alinhar à direita"), FormatIcon::AlignRight, Qt::AlignRight},
     };
     for (const auto& entry : alignments)
-        m_alignment->addButton(addButton(QString::fromLatin1(entry.name), entry.hint, entry.glyph, true),
+        m_alignment->addButton(addButton(QString::fromLatin1(entry.name), entry.hint, entry.icon, true),
                                int(entry.alignment));
     connect(m_alignment, &QButtonGroup::idClicked, this, [this](int alignment) {
         if (editable())
@@ -123,20 +125,25 @@ TFormatPanel::TFormatPanel(QWidget* parent)
     });
 
     m_bullets =
-        addButton(QStringLiteral("sbtMarcadores"), QStringLiteral("Marcadores"), QStringLiteral("•"), true);
+        addButton(QStringLiteral("sbtMarcadores"), QStringLiteral("Marcadores"), FormatIcon::Bullets, true);
     connect(m_bullets, &QToolButton::clicked, this, &TFormatPanel::setBulleted);
 
-    connect(addButton(QStringLiteral("sbtCorFonte"), kColorHint, QStringLiteral("A"), false),
+    connect(addButton(QStringLiteral("sbtCorFonte"), kColorHint, FormatIcon::FontColor, false),
             &QToolButton::clicked, this, &TFormatPanel::chooseColor);
 
     layout->addStretch();
     setEnabled(false);
 }
 
-QToolButton* TFormatPanel::addButton(const QString& name, const QString& hint, const QString& glyph,
+QToolButton* TFormatPanel::addButton(const QString& name, const QString& hint, FormatIcon icon,
                                      bool checkable) {
+    QToolButton* button = addButton(name, hint, checkable);
+    button->setIcon(formatIcon(icon));
+    return button;
+}
+
+QToolButton* TFormatPanel::addButton(const QString& name, const QString& hint, bool checkable) {
     auto* button = new QToolButton(this);
-    button->setText(glyph);
     button->setAutoRaise(true);
     button->setCheckable(checkable);
     button->setFocusPolicy(Qt::NoFocus);

@@ -7,8 +7,8 @@
 #include "csa/module/module_state.h"
 #include "csa/net/session.h"
 #include "csa/net/tnetconnection.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QLineEdit>
 #include <QPointer>

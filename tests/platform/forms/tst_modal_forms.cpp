@@ -3,7 +3,7 @@
 #include "csa/forms/tfrmdadosgerrel.h"
 #include "csa/forms/tfrmrotigeral.h"
 #include "csa/lib/prompts.h"
-#include "modal.h"
+#include "csa/testsupport/modal.h"
 
 #include <QApplication>
 #include <QComboBox>

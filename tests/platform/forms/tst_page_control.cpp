@@ -1,6 +1,6 @@
 #include "csa/forms/page_control.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tedit.h"
-#include "modal.h"
 
 #include <QApplication>
 #include <QTabBar>

@@ -6,10 +6,11 @@
 #include "csa/forms/tdbtext.h"
 #include "csa/forms/tfrmpadrao.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/modal.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -416,7 +417,7 @@ private Q_SLOTS:
         auto* window = new TestWindow;
         QPointer<QWidget> frame = HostFrame::addChildWindow(window);
         QVERIFY(qobject_cast<QMdiSubWindow*>(frame.data()));
-        QCOMPARE(window->size(), QSize(600, 400)); // its design size, not what its layout would ask
+        QCOMPARE(window->size(), px(QSize(600, 400))); // its design size, not what its layout would ask
         QTRY_VERIFY(window->activations >= 1);
         const int before = window->activations;
         auto* other = new QWidget;

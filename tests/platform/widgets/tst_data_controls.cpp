@@ -2,11 +2,11 @@
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbmemo.h"
 #include "csa/widgets/tdbrichedit.h"
-#include "modal.h"
 
 #include <QApplication>
 #include <QClipboard>

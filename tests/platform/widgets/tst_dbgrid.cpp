@@ -1,10 +1,12 @@
 #include "csa/data/errors.h"
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/uncut.h"
+#include "csa/widgets/classic_pixels.h"
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
-#include "modal.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -16,6 +18,8 @@
 #include <QTest>
 
 using namespace csa;
+
+Q_DECLARE_METATYPE(csa::GridColumn)
 
 namespace {
 
@@ -57,9 +61,9 @@ public:
             else if (text == "Não - Conforme")
                 field.setAsString("NC");
         });
-        grid.setColumns({{"CODIGO", {}, 60, {}, {}},
+        grid.setColumns({{"CODIGO", {}, 60, {}},
                          {"AUDIT", {}, 95, {"Conforme", "Não - Conforme"}},
-                         {"NOME", "Nome", 0, {}, {}}});
+                         {"NOME", "Nome", 0, {}}});
         grid.setDataSource(&source);
         grid.resize(400, 200);
         grid.show();
@@ -91,6 +95,8 @@ class TestDBGrid : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void columnsTitlesAndWidths();
+    void columnsWidenToWhatTheyShow_data();
+    void columnsWidenToWhatTheyShow();
     void defaultColumnsAreTheVisibleFields();
     void currentRowFollowsTheSet();
     void setFollowsTheGrid();
@@ -117,19 +123,35 @@ void TestDBGrid::columnsTitlesAndWidths() {
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Auditoria"));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Nome"));
-    QCOMPARE(f.grid.horizontalHeader()->sectionSize(0), 60);
-    QCOMPARE(f.grid.horizontalHeader()->sectionSize(1), 95);
-    QCOMPARE(f.grid.horizontalHeader()->sectionSize(2), f.grid.horizontalHeader()->defaultSectionSize());
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("Conforme"));
     QCOMPARE(model->index(0, 1).data().toString(), QString());
     QCOMPARE(model->index(2, 2).data().toString(), QStringLiteral("Nome 3"));
-    QVERIFY(!model->headerData(0, Qt::Horizontal, Qt::FontRole).isValid());
+    // Widths are given in classic pixels; what they hold shows whole.
+    QCOMPARE(f.grid.horizontalHeader()->sectionSize(0), px(60));
+    QCOMPARE(firstCutText(f.grid), QString());
+}
 
-    const QFont symbols(QStringLiteral("Symbol"), 8);
-    f.grid.setColumns({{"CODIGO", QStringLiteral("4"), 21, {}, symbols}});
-    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("4"));
-    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>(), symbols);
-    QCOMPARE(f.grid.horizontalHeader()->sectionSize(0), 21);
+// A column narrower than its title, its longest text or its longest choice widens to show it whole.
+void TestDBGrid::columnsWidenToWhatTheyShow_data() {
+    QTest::addColumn<GridColumn>("column");
+    QTest::newRow("title") << GridColumn{"CODIGO", QStringLiteral("Código do funcionário"), 10, {}};
+    QTest::newRow("texts") << GridColumn{"NOME", {}, 10, {}};
+    QTest::newRow("choices") << GridColumn{"AUDIT", {}, 10, {"Conforme", "Não - Conforme"}};
+}
+
+void TestDBGrid::columnsWidenToWhatTheyShow() {
+    QFETCH(GridColumn, column);
+    Fixture f;
+    f.grid.setColumns({column});
+    QCOMPARE(firstCutText(f.grid), QString());
+    if (column.pickList.isEmpty())
+        return;
+    f.grid.setEditing(true);
+    f.doubleClick(0, 0);
+    auto* editor = f.grid.viewport()->findChild<QComboBox*>();
+    QVERIFY(editor);
+    editor->setCurrentText(QStringLiteral("Não - Conforme"));
+    QVERIFY2(editor->width() >= editor->sizeHint().width(), qPrintable(QString::number(editor->width())));
 }
 
 void TestDBGrid::defaultColumnsAreTheVisibleFields() {
@@ -375,7 +397,7 @@ void TestDBGrid::modelPassesTheTester() {
     set.setFilter("AUDIT = 'CO'");
     set.setFiltered(true);
     QCOMPARE(model.rowCount(), 2);
-    model.setColumns({{"NOME", {}, 0, {}, {}}, {"SEM_CAMPO", "Vazio", 0, {}, {}}});
+    model.setColumns({{"NOME", {}, 0, {}}, {"SEM_CAMPO", "Vazio", 0, {}}});
     QCOMPARE(model.index(0, 1).data(), QVariant());
     set.close();
     QCOMPARE(model.rowCount(), 0);
@@ -397,8 +419,9 @@ void TestDBGrid::largeSetLoadsLazily() {
     set.loadPacket(rows(100000));
     QCOMPARE(grid.model()->rowCount(), 100000);
     grid.viewport()->repaint();
+    // Only the first rows, measured for the column widths, and the rows on screen are read.
     QVERIFY(reads > 0);
-    QVERIFY(reads < 500);
+    QVERIFY(reads < 1000);
     set.last();
     QCOMPARE(grid.currentIndex().row(), 99999);
 }

@@ -1,5 +1,5 @@
+#include "csa/testsupport/modal.h"
 #include "csa/widgets/tformatpanel.h"
-#include "modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>

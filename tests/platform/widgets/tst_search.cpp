@@ -2,24 +2,38 @@
 #include "csa/data/packet.h"
 #include "csa/data/recordset.h"
 #include "csa/lib/prompts.h"
+#include "csa/testsupport/modal.h"
+#include "csa/testsupport/uncut.h"
 #include "csa/widgets/pesqlista.h"
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tedit.h"
-#include "modal.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace csa;
 
 namespace {
+
+// Where the view's style draws the check box of a checkable cell.
+QPoint checkBoxOf(const QTableView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.rect = view.visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
 
 FieldDefs layout() {
     return {stringField("CDFUNC", 10, "Código").withDisplayWidth(15), stringField("NMFUNC", 40, "Nome"),
@@ -95,6 +109,7 @@ private Q_SLOTS:
     void codeListForm_data();
     void codeListForm();
     void listPicksCheckedCodes();
+    void listsShowTheirLongestValuesUncut();
     void listCancelKeepsTheList();
     void listSingleChoice();
     void listOfAnEmptySetShowsItsText();
@@ -124,13 +139,13 @@ void TestSearch::beforeSearchFailureShowsNoList() {
     RecordingPrompter prompts;
     Fixture f;
     bool listed = false;
-    whenModal(
-        this,
-        [&](QWidget* modal) {
+    // A list that opened anyway is noted and closed, so that the click returns.
+    QTimer::singleShot(50, this, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             listed = true;
-            qobject_cast<QDialog*>(modal)->reject();
-        },
-        5);
+            modal->reject();
+        }
+    });
     bool afterRan = false;
     f.button->beforePesq = [&](QObject* sender, bool& proceed) {
         QCOMPARE(sender, f.button);
@@ -261,15 +276,42 @@ void TestSearch::listPicksCheckedCodes() {
         QCOMPARE(model->index(2, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
         QVERIFY(model->index(0, 0).flags() & Qt::ItemIsUserCheckable);
-        const QRect cell = view->visualRect(model->index(0, 0));
-        const QPoint box(cell.left() + cell.height() / 2 + 2, cell.center().y());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkBoxOf(*view, model->index(0, 0)));
         QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
         clickButton(modal, "btnOk");
     });
     QVERIFY(Pesqlista::PesquisaLista(&source, "CDFUNC", "Funcionário|Não há funcionário cadastrado.", false,
                                      list));
     QCOMPARE(list, QStringLiteral("_0000000001_,_0000000003_"));
+}
+
+// Both lists show their longest code and name whole, the check boxes of the multiple choice included.
+void TestSearch::listsShowTheirLongestValuesUncut() {
+    RecordSet set("qryFuncionario", layout());
+    set.loadPacket(
+        DataPacket::fromRows(layout(), {{"0000000001", "Ana", "01"},
+                                        {"9999999999", "Maria Aparecida dos Santos Nascimento", "02"}}));
+    TDataSource source(&set);
+    QString list;
+    QString cutInChoice = QStringLiteral("not shown");
+    whenModal(this, [&](QWidget* modal) {
+        cutInChoice = firstCutText(*modal->findChild<QTableView*>());
+        clickButton(modal, "btnCancelar");
+    });
+    Pesqlista::PesquisaLista(&source, "CDFUNC", "Funcionário|Não há funcionário cadastrado.", false, list);
+    QCOMPARE(cutInChoice, QString());
+
+    Fixture f;
+    f.set.loadPacket(
+        DataPacket::fromRows(layout(), {{"0000000001", "Ana", "01"},
+                                        {"9999999999", "Maria Aparecida dos Santos Nascimento", "02"}}));
+    QString cutInSearch = QStringLiteral("not shown");
+    whenModal(this, [&](QWidget* modal) {
+        cutInSearch = firstCutText(*listGrid(modal));
+        clickButton(modal, "btnCancelar");
+    });
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    QCOMPARE(cutInSearch, QString());
 }
 
 void TestSearch::listCancelKeepsTheList() {

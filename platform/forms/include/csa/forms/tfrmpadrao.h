@@ -34,8 +34,8 @@ class TDBText;
 //     are disabled until a state rule enables them;
 //   - the page menu mnuPaginas with mnuFolhaDados and mnuFormulario, one checkable entry per page, the
 //     entry of the active page checked;
-//   - the navigator bar panNavegador: the navigator dbnPadrao and the caption dbtNome, a field of the
-//     current record; the screen code label lblCodTela;
+//   - the navigator bar panNavegador beside the toolbar: the navigator dbnPadrao and the caption dbtNome, a
+//     field of the current record; the screen code label lblCodTela at the end of the row;
 //   - the page control pgcPadrao with the list page tshFolhaDados (the grid dbgPadrao in the scroll box
 //     scbFolhaDados) and the data page tshFormulario; the data source dtsPadrao; the catalog msgPadrao.
 //
@@ -82,7 +82,8 @@ public:
     // Every change of the record state of dtsPadrao.
     virtual void dtsPadraoStateChange();
 
-    // The size the window was designed at: its size now and the size it asks of the host's frame.
+    // The size the window was designed at, in classic pixels: its size now and the size it asks of the
+    // host's frame, in the interface font's pixels.
     void setDesignSize(const QSize& size);
     QSize sizeHint() const override;
 

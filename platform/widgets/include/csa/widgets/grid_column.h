@@ -2,21 +2,18 @@
 
 #include "csa/data/field_def.h"
 
-#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 namespace csa {
 
 // One column of a record-set grid or list.
 struct GridColumn {
     QString fieldName;
-    QString title;        // empty: the field's display label
-    int width = 0;        // in pixels; 0: the field's display width in characters, else the grid default
+    QString title; // empty: the field's display label
+    int width = 0; // in classic pixels; 0: the field's display width in characters, else the grid default
     QStringList pickList; // texts offered by a drop-down editor; empty: a text editor
-    std::optional<QFont> titleFont; // the title in its own font; none: the header's
 
     bool operator==(const GridColumn&) const = default;
 };

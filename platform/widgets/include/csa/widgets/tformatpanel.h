@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace csa {
 
+enum class FormatIcon;
+
 // Formatting bar of one rich-text editor. Its controls, left to right, with their hints: "Recortar",
 // "Copiar", "Colar", "Desfazer", "Fonte", "Tamanho da fonte", "Negrito", "Itálico", "Sublinhado",
 // "Alinhar à esquerda", "Centralizar", "Alinhar à direita", "Marcadores", "Cor da fonte". Character formats
@@ -34,7 +36,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QToolButton* addButton(const QString& name, const QString& hint, const QString& glyph, bool checkable);
+    QToolButton* addButton(const QString& name, const QString& hint, FormatIcon icon, bool checkable);
+    QToolButton* addButton(const QString& name, const QString& hint, bool checkable);
     void addControl(QWidget* control, const QString& name, const QString& hint);
     bool editable() const;
     void mergeFormat(const QTextCharFormat& format);
