@@ -74,7 +74,6 @@ void TfrmContServAss::sbtIncluirClick() {
 
 // The description goes with the CSA when one was typed; its row names the CSA by the record's key.
 void TfrmContServAss::gravaInclusao() {
-    m_inclusaoGravada = false;
     std::optional<ChangePacket> description;
     if (cdsDescServPres->state() == RecordSet::State::Insert) {
         dbrDescServ->commitText();

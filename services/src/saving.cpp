@@ -30,6 +30,7 @@ void TfrmContServAss::sbtAlterarClick() {
 // An edited record needs an observation for "NC" and carries the auditor and the moment of every post.
 // A new record goes to the server before its post completes.
 void TfrmContServAss::cdsServPresBeforePost() {
+    m_inclusaoGravada = false;
     if (cdsServPres->state() == RecordSet::State::Insert)
         gravaInclusao();
     if (cdsServPres->state() != RecordSet::State::Edit)
