@@ -6,6 +6,7 @@
 #include "csa/module/module_state.h"
 #include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
+#include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tnumberedit.h"
 
 #include <QLabel>
@@ -563,6 +564,49 @@ private Q_SLOTS:
         QCOMPARE(fixture.window.cdsAtivCSA->recordCount(), 1);
     }
 
+    // The new row of the page's list shows the name of what it was entered for at once, as the list reads
+    // it from the server later; the name is not sent as a description of the activity's own.
+    void newActivityShowsItsDescription_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("schedule item") << "PROJETO"
+                                       << "Testes";
+        QTest::newRow("general activity") << "GERAIS"
+                                          << "Banco";
+    }
+
+    void newActivityShowsItsDescription() {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        WindowFixture fixture;
+        fixture.loadProjectItems({projectItemRow(QStringLiteral("00001"), QStringLiteral("Análise")),
+                                  projectItemRow(QStringLiteral("00002"), QStringLiteral("Testes"))});
+        fixture.window.cdsAtivProj->last();
+        fixture.window.qryAtivGer->locate(QStringLiteral("CDATIVGERALCSA"), {QStringLiteral("0004")});
+        fixture.loadActivities({activityRow(at(10, 8), at(10, 9))});
+        fixture.answerPrefill({activityRow(at(10, 8), at(10, 9))});
+        fixture.server.answer(QStringLiteral("GetVdAtiv"), packetOf(layouts::cdsVdAtiv(), {}));
+        fixture.server.answerNull(QStringLiteral("SetAtivCSA"));
+        withDialog(this, kind, [&](TfrmAtivCSA& dialog) {
+            enter(dialog, {{}, {}, {}, "1000", "10"});
+            confirm(dialog);
+            QVERIFY(fixture.prompts.texts().isEmpty());
+        });
+        QCOMPARE(fixture.server.methodNames(), (QStringList{"GetAtivCSA", "GetVdAtiv", "SetAtivCSA"}));
+        QVERIFY(insertedValues(fixture.server.lastCall().args.value(0))
+                    .value(QStringLiteral("DSATIVCSA"))
+                    .toString()
+                    .isEmpty());
+
+        RecordSet& list = *fixture.window.cdsAtivCSA;
+        QCOMPARE(fieldTexts(list, QStringLiteral("DSATIVCSA")), (QStringList{"Levantamento", description}));
+        QCOMPARE(list.recNo(), 1);
+        QCOMPARE(list.changeCount(), 0);
+        QCOMPARE(list.state(), RecordSet::State::Browse);
+        const QAbstractItemModel* shown = fixture.window.dbgAtiv->model();
+        QCOMPARE(shown->index(1, 0).data(Qt::DisplayRole).toString(), description);
+    }
+
     // Exactly 100 passes both percentage tests.
     void percentageOf100IsAccepted() {
         WindowFixture fixture;
@@ -578,6 +622,44 @@ private Q_SLOTS:
                      .value(QStringLiteral("VRPERCCONCL"))
                      .toDouble(),
                  100.0);
+    }
+
+    // The percentage is written with the decimal comma, as the lists show it, and reaches the server as
+    // a number.
+    void percentageWithTheDecimalComma_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("12,5") << "12,5"
+                              << "12,50" << 12.5;
+        QTest::newRow("20") << "20"
+                            << "20,00" << 20.0;
+        QTest::newRow("point of the keypad") << "99.75"
+                                             << "99,75" << 99.75;
+    }
+
+    void percentageWithTheDecimalComma() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        WindowFixture fixture;
+        fixture.answerPrefill({});
+        fixture.server.answer(QStringLiteral("GetVdAtiv"), packetOf(layouts::cdsVdAtiv(), {}));
+        fixture.server.answerNull(QStringLiteral("SetAtivCSA"));
+        withDialog(this, QStringLiteral("PROJETO"), [&](TfrmAtivCSA& dialog) {
+            enter(dialog, {{}, "0800", {}, "0900", typed});
+            leaveFocused();
+            QCOMPARE(dialog.nbePerc->text(), shown);
+            QCOMPARE(dialog.nbePerc->GetNumber(), stored);
+            confirm(dialog);
+            QVERIFY(fixture.prompts.texts().isEmpty());
+        });
+        const QVariant sent =
+            insertedValues(fixture.server.lastCall().args.value(0)).value(QStringLiteral("VRPERCCONCL"));
+        QCOMPARE(sent.metaType(), QMetaType::fromType<double>());
+        QCOMPARE(sent.toDouble(), stored);
+        QCOMPARE(fixture.window.cdsAtivCSA->field(QStringLiteral("VRPERCCONCL")).displayText(),
+                 shown + QLatin1Char('%'));
     }
 
     // The server refuses the new activity: it leaves the list again, and the dialog stays open with its

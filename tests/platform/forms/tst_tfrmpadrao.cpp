@@ -64,6 +64,11 @@ public:
     }
     void pgcPadraoChange() override { ++pageChanges; }
     void FormActivate() override { ++activations; }
+    void FormCloseQuery(bool& CanClose) override {
+        ++closeQueries;
+        if (closeQuery)
+            CanClose = closeQuery();
+    }
     void FormClose(CloseAction& action) override {
         TfrmPadrao::FormClose(action);
         ++closes;
@@ -92,9 +97,11 @@ public:
     int stateChanges = 0;
     int pageChanges = 0;
     int activations = 0;
+    int closeQueries = 0;
     int closes = 0;
     bool keepOnClose = false;
     std::function<void()> refresh;
+    std::function<bool()> closeQuery; // the answer of FormCloseQuery; none lets the window close
 };
 
 void showAndActivate(QWidget& window) {
@@ -404,6 +411,38 @@ private Q_SLOTS:
         QCOMPARE(window->closes, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(alive.isNull(), !keep);
+        delete alive.data();
+    }
+
+    // The close query decides before the close handling runs; a failing query keeps the window open too.
+    void closeQueryCanKeepTheWindowOpen_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("allowed") << "yes" << true;
+        QTest::newRow("refused") << "no" << false;
+        QTest::newRow("query fails") << "error" << false;
+    }
+
+    void closeQueryCanKeepTheWindowOpen() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        RecordingPrompter prompts;
+        auto* window = new TestWindow;
+        QPointer<TestWindow> alive = window;
+        window->closeQuery = [answer] {
+            if (answer == QLatin1String("error"))
+                throw Error(QStringLiteral("Falha ao fechar."));
+            return answer == QLatin1String("yes");
+        };
+        showAndActivate(*window);
+        QCOMPARE(window->close(), closed);
+        QCOMPARE(window->closeQueries, 1);
+        QCOMPARE(window->closes, closed ? 1 : 0);
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(prompts.texts(),
+                 answer == QLatin1String("error") ? QStringList{"Falha ao fechar."} : QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(alive.isNull(), closed);
         delete alive.data();
     }
 

@@ -51,6 +51,8 @@ public:
     explicit TfrmContServAss(QWidget* parent = nullptr);
     ~TfrmContServAss() override;
 
+    // Closing while the CSA or its description is being edited asks whether to discard the changes.
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(CloseAction& action) override;
     void sbtImprimirClick() override;
 
@@ -117,6 +119,7 @@ public:
     void panAtivFutExit();
     void mnuAtividadesClick();
     void dbgAtivProjDblClick();
+    void dbgAtivGerDblClick();
     void sbtOKClick();
     QString qryAtivGerIDATIVGERALCSAGetText(const Field& field, bool display) const;
     void qryAtivGerIDATIVGERALCSASetText(Field& field, const QString& text) const;
