@@ -1,4 +1,5 @@
 #include "csa/serverapp/database_commands.h"
+#include "csa/serverapp/history_command.h"
 #include "csa/service/serve_command.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,11 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("serve"))
         return csa::service::runServeCommand(arguments, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("history"))
+        return csa::serverapp::runHistoryCommand(arguments, out, err);
     if (!arguments.isEmpty() && csa::serverapp::isDatabaseCommand(arguments.first()))
         return csa::serverapp::runDatabaseCommand(arguments, in, out, err);
-    err << QStringLiteral("Uso: csa-server serve | migrate | seed | operator | group [opções]") << Qt::endl;
+    err << QStringLiteral("Uso: csa-server serve | migrate | seed | operator | group | history [opções]")
+        << Qt::endl;
     return 2;
 }

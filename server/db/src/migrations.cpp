@@ -84,6 +84,7 @@ const QList<MigrationStep>& schemaMigrations() {
         {3, QStringLiteral("proposals, agenda and projects"),
          schemaScript(QStringLiteral("003_proposals_and_projects.sql"))},
         {4, QStringLiteral("service records"), schemaScript(QStringLiteral("004_service_records.sql"))},
+        {5, QStringLiteral("history of the CSAs"), schemaScript(QStringLiteral("005_csa_history.sql"))},
     };
     return steps;
 }

@@ -59,6 +59,7 @@ public:
     ~ServerFixture();
 
     QSqlDatabase db() const { return m_database.db(); }
+    const csa::serverdb::DatabaseSettings& settings() const { return m_database.settings(); }
     quint16 port() const { return m_server->port(); }
     // Moves the sessions' clock forward.
     void advanceSessionClock(qint64 seconds) { *m_utcOffsetSeconds += seconds; }

@@ -489,6 +489,12 @@ private Q_SLOTS:
         QCOMPARE(list.text(0, QStringLiteral("PROPOSTA")), QStringLiteral("0000000100 - 01"));
         QVERIFY(!list.value(0, QStringLiteral("CDOPERAUDITCSA")).isValid());
         QCOMPARE(column(server.db(), QStringLiteral("NRVERSAOCSA"), kAna, k10th).toInt(), 1);
+        QCOMPARE(stored(server.db(),
+                        QStringLiteral("SELECT COUNT(*) FROM HISTSERVPREST WHERE IDEVENTOHIST = 'I' AND "
+                                       "DSNOVOHIST = 'P' AND CDOPERADOR = ? AND NRSEQHIST = 1"),
+                        {kPlain})
+                     .toInt(),
+                 2);
     }
 
     // Dates more than 7 days back need "ACSA"; the date may not lie in the future.
