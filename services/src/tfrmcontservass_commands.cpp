@@ -1,4 +1,5 @@
 #include "csa/forms/enabled_link.h"
+#include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
 
 #include <QMenu>
@@ -40,6 +41,10 @@ void TfrmContServAss::createCommands() {
         addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuConfirmarCSA"), QStringLiteral("Confirmar CSA"),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
     linkEnabled(mnuConfirmarCSA, sbtOK);
+    mnuHistorico =
+        addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuHistorico"), QStringLiteral("Histórico da CSA"),
+                            QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(mnuHistorico, &QAction::triggered, this, guarded([this](bool) { mnuHistoricoClick(); }));
 }
 
 } // namespace csa

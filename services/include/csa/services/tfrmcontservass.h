@@ -83,6 +83,9 @@ public:
     // current CSA's activities in one envelope, then the general activities read again.
     void carregaListasAtividades(const QString& F, const QString& J, const QString& B);
 
+    // --- History of the CSA (history_menu.cpp) -------------------------------------------------------------
+    void mnuHistoricoClick();
+
     // --- Shift times -------------------------------------------------------------------------------------
     void MostraHorarios();  // the sixteen boxes and both totals from the current row of cdsHorario
     void CalculaHoraPont(); // served total into medTotalPont
@@ -162,6 +165,7 @@ public:
     QAction* mnuLinha;
     QAction* mnuFiltrar;
     QAction* mnuConfirmarCSA;
+    QAction* mnuHistorico; // "Histórico da CSA" (Ctrl+H)
 
     // List page "Serviços".
     QSplitter* Splitter1;
