@@ -1,5 +1,6 @@
 #include "csa/serverapp/database_commands.h"
 #include "csa/serverapp/history_command.h"
+#include "csa/serverapp/report_log_command.h"
 #include "csa/service/serve_command.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,14 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("serve"))
         return csa::service::runServeCommand(arguments, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("report-log"))
+        return csa::serverapp::runReportLogCommand(arguments, out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("history"))
         return csa::serverapp::runHistoryCommand(arguments, out, err);
     if (!arguments.isEmpty() && csa::serverapp::isDatabaseCommand(arguments.first()))
         return csa::serverapp::runDatabaseCommand(arguments, in, out, err);
-    err << QStringLiteral("Uso: csa-server serve | migrate | seed | operator | group | history [opções]")
+    err << QStringLiteral(
+               "Uso: csa-server serve | migrate | seed | operator | group | report-log | history [opções]")
         << Qt::endl;
     return 2;
 }

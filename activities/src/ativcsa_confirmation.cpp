@@ -1,3 +1,4 @@
+#include "activity_description.h"
 #include "csa/activities/service_record_key.h"
 #include "csa/activities/tfrmativcsa.h"
 #include "csa/contracts/calls.h"
@@ -161,8 +162,9 @@ void TfrmAtivCSA::writeActivity(TfrmContServAss& main, const QDateTime& start, c
     }
 }
 
-// The list's changes go to the server, so that the activity outlives the next load of the list. A
-// refusal takes the row out of the list again and keeps the dialog open.
+// The list's changes go to the server, so that the activity outlives the next load of the list, and the
+// new row shows its description at once. A refusal takes the row out of the list again and keeps the
+// dialog open.
 void TfrmAtivCSA::storeActivities(TfrmContServAss& main) const {
     RecordSet& list = *main.cdsAtivCSA;
     try {
@@ -172,6 +174,7 @@ void TfrmAtivCSA::storeActivities(TfrmContServAss& main) const {
         throw;
     }
     list.mergeChangeLog();
+    showStoredDescription(list, originDescription(main, Cli_kov01503::stTipoAtiv));
 }
 
 } // namespace csa

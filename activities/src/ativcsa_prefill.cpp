@@ -33,6 +33,15 @@ QDateTime startAfter(const QDateTime& lastEnd) {
     return wallClock(lastEnd.date(), QTime(end.hour(), end.minute())).addSecs(60);
 }
 
+// The end of the last activity in the order the server delivered them; null when there is none or the
+// last one has no end recorded, which leaves nothing to start after.
+QDateTime lastEnd(RecordSet& aux) {
+    if (aux.isEmpty())
+        return {};
+    aux.last();
+    return aux.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime();
+}
+
 } // namespace
 
 // The start is proposed from the activities recorded so far: the service date for the first one, else
@@ -46,9 +55,8 @@ void TfrmAtivCSA::FormActivate() {
 
     const AllActivities unfiltered(aux);
     QDate start = key.D.date();
-    if (!aux.isEmpty()) {
-        aux.last();
-        const QDateTime next = startAfter(aux.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime());
+    if (const QDateTime end = lastEnd(aux); !end.isNull()) {
+        const QDateTime next = startAfter(end);
         start = next.date();
         medHrInic->setValue(hour_value::valueOf(next.time()));
         medHrInic->setEnabled(false);

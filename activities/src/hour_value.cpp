@@ -14,6 +14,8 @@ QString part(const QString& value, int from, int count) {
 bool passes(const QString& value) {
     if (value.isEmpty())
         return true;
+    if (value.size() < 4) // leading positions left blank: "  :15" is not 15:00
+        return false;
     const QString minutes = part(value, 3, 2);
     if (minutes.contains(QLatin1Char(' ')) || part(value, 2, 2).contains(QLatin1Char(' ')))
         return false;

@@ -8,8 +8,9 @@
 // Characters 1-2 are the hours, 3-4 the minutes.
 namespace csa::hour_value {
 
-// The hour check, by plain character comparisons: the empty value passes; a blank among the minutes or
-// in the 2nd and 3rd characters fails, and so do minutes above "59" or, after them, hours above "23".
+// The hour check, by plain character comparisons: the empty value passes; a value of fewer than four
+// characters (the hours or part of them left blank) fails, a blank among the minutes or in the 2nd and
+// 3rd characters fails, and so do minutes above "59" or, after them, hours above "23".
 bool passes(const QString& value);
 
 // The time of a value that passed the check (seconds 0).

@@ -53,7 +53,7 @@ void TfrmFiltroContServAss::pickList(TADOIBQuery* query, TDataSource* source, co
 QString TfrmFiltroContServAss::qryEmpresaNRINSJURCLIEGetText(const Field& sender,
                                                              bool /*displayText*/) const {
     const QString personType = qryEmpresa->field(QStringLiteral("IDTPIJURCLIE")).asString();
-    return EditMask(Consiste::PictPess(personType)).format(sender.asString());
+    return EditMask(Consiste::PictPess(personType)).formatForDisplay(sender.asString());
 }
 
 } // namespace csa

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <array>
 #include <functional>
@@ -35,6 +36,10 @@ QString mappedText(const TMessages& catalog, const std::array<std::pair<const ch
     return {};
 }
 
+bool isPending(RecordSet& servPres) {
+    return servPres.field(QStringLiteral("IDSITSERVPREST")).asString() == QLatin1String("P");
+}
+
 // Start and end of an activity: the short date and the long time of the interface language (pt_BR),
 // joined by one blank.
 QString activityTimeText(const Field& field) {
@@ -45,11 +50,16 @@ QString activityTimeText(const Field& field) {
            value.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-// Runs `handler` on every double click in a grid, over its rows or not.
+// Where a double click in a grid counts: anywhere, or only over a row, which becomes the current row.
+enum class DoubleClickArea { Anywhere, OverRows };
+
+// Runs `handler` on every double click in a grid within `area`.
 class DoubleClickWatcher : public QObject {
 public:
-    DoubleClickWatcher(TDBGrid* grid, std::function<void()> handler)
+    DoubleClickWatcher(TDBGrid* grid, DoubleClickArea area, std::function<void()> handler)
         : QObject(grid)
+        , m_grid(grid)
+        , m_area(area)
         , m_handler(std::move(handler)) {
         grid->viewport()->installEventFilter(this);
     }
@@ -57,11 +67,23 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonDblClick)
-            guard(m_handler);
+            guard([this, event] { doubleClicked(static_cast<QMouseEvent*>(event)->position().toPoint()); });
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void doubleClicked(const QPoint& position) {
+        if (m_area == DoubleClickArea::OverRows) {
+            const QModelIndex row = m_grid->indexAt(position);
+            if (!row.isValid() || !m_grid->dataSet())
+                return;
+            m_grid->dataSet()->moveTo(row.row());
+        }
+        m_handler();
+    }
+
+    TDBGrid* m_grid;
+    DoubleClickArea m_area;
     std::function<void()> m_handler;
 };
 
@@ -95,7 +117,8 @@ void TfrmContServAss::connectActivitiesPage() {
     // The page entry runs this window's handler instead of the base's plain page switch.
     disconnect(mnuAtividades, &QAction::triggered, this, nullptr);
     connect(mnuAtividades, &QAction::triggered, this, guarded([this](bool) { mnuAtividadesClick(); }));
-    new DoubleClickWatcher(dbgAtivProj, [this] { dbgAtivProjDblClick(); });
+    new DoubleClickWatcher(dbgAtivProj, DoubleClickArea::Anywhere, [this] { dbgAtivProjDblClick(); });
+    new DoubleClickWatcher(dbgAtivGer, DoubleClickArea::OverRows, [this] { dbgAtivGerDblClick(); });
     connectCommand(sbtOK, mnuConfirmarCSA, &TfrmContServAss::sbtOKClick);
 
     qryAtivGer->setGetText(QStringLiteral("IDATIVGERALCSA"), [this](const Field& field, bool display) {
@@ -139,9 +162,14 @@ void TfrmContServAss::mnuAtividadesClick() {
 }
 
 void TfrmContServAss::dbgAtivProjDblClick() {
-    if (!cdsAtivProj->isEmpty() &&
-        cdsServPres->field(QStringLiteral("IDSITSERVPREST")).asString() == QLatin1String("P"))
+    if (!cdsAtivProj->isEmpty() && isPending(*cdsServPres))
         Cli_kov01503::CriaAtivCSA(QStringLiteral("PROJETO"));
+}
+
+// A general activity (lunch, travel, leave) of a pending CSA is entered like a schedule item.
+void TfrmContServAss::dbgAtivGerDblClick() {
+    if (!qryAtivGer->isEmpty() && isPending(*cdsServPres))
+        Cli_kov01503::CriaAtivCSA(QStringLiteral("GERAIS"));
 }
 
 QString TfrmContServAss::qryAtivGerIDATIVGERALCSAGetText(const Field& field, bool) const {

@@ -40,9 +40,6 @@ QString historyChangeText(const QString& event, const QString& before, const QSt
                       verdictName(after, verdictText));
     case 'O':
         return change(QStringLiteral("Observação"), quoted(before), quoted(after));
-    case 'S':
-        return change(QStringLiteral("Auditor"), before.isEmpty() ? QStringLiteral("(nenhum)") : before,
-                      after);
     case 'C':
         return change(QStringLiteral("Situação"), situationName(before), situationName(after));
     case 'E':

@@ -7,6 +7,8 @@
 #include "csa/widgets/tdbgrid.h"
 #include "csa_key.h"
 
+#include <utility>
+
 namespace csa {
 
 // After every load of the list. The first row's projects decide the colours of the project and baseline
@@ -22,6 +24,10 @@ void TfrmContServAss::cdsServPresAfterOpen() {
 }
 
 void TfrmContServAss::cdsServPresAfterScroll() {
+    if (std::exchange(m_refreshAfterMove, false)) {
+        sbtVerificarClick(); // its own after-scroll, for the row moved to
+        return;
+    }
     CarregaPagina();
     habilitaConfirmarCSA();
     dtsPadraoStateChange();

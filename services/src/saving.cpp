@@ -12,9 +12,21 @@
 
 namespace csa {
 
+namespace {
+
+// Verdict and observation.
+std::pair<QString, QString> auditEntry(RecordSet& servPres) {
+    return {servPres.field(QStringLiteral("IDRESUAUDITCSA")).asString(),
+            servPres.field(QStringLiteral("DSOBSAUDITCSA")).asString()};
+}
+
+} // namespace
+
 void TfrmContServAss::cdsServPresBeforeEdit() {
     if (!abertoParaAuditoria())
         throw Abort();
+    m_auditAtEdit = auditEntry(*cdsServPres);
+    m_descriptionReadForEdit = false;
 }
 
 void TfrmContServAss::sbtAlterarClick() {
@@ -27,21 +39,33 @@ void TfrmContServAss::sbtAlterarClick() {
     dtsPadraoStateChange();
 }
 
-// An edited record needs an observation for "NC" and carries the auditor and the moment of every post.
+// An edited record needs an observation for "NC". The auditor and the moment are stamped when the post
+// changes the verdict or the observation; an edit of anything else (the description) keeps the stamp, so
+// that it never shows an audit that did not happen nor locks the CSA to whoever edited it.
 void TfrmContServAss::cdsServPresBeforePost() {
     if (cdsServPres->state() != RecordSet::State::Edit)
         return;
-    if (cdsServPres->field(QStringLiteral("IDRESUAUDITCSA")).asString() == QLatin1String("NC") &&
-        Consiste::EmptyString(cdsServPres->field(QStringLiteral("DSOBSAUDITCSA")).asString())) {
+    const std::pair<QString, QString> audit = auditEntry(*cdsServPres);
+    if (audit.first == QLatin1String("NC") && Consiste::EmptyString(audit.second)) {
         dbmObservAudit->setFocus();
         Consiste::MensErro(msgPadrao.Msg(QStringLiteral("OBS_INF")));
     }
+    if (audit == m_auditAtEdit)
+        return;
     cdsServPres->field(QStringLiteral("DTHRAUDITCSA")).setAsDateTime(nowWallClock());
     cdsServPres->field(QStringLiteral("CDOPERAUDITCSA")).setAsString(Orvane::Operador());
 }
 
+// A post made by moving to another row of the list refreshes once the move has landed (the grid stands on
+// the row clicked while the record set still stands on the posted one); a refresh now would find the
+// posted CSA, and the move would then go on to the clicked row's position in the list read again.
 void TfrmContServAss::cdsServPresAfterPost() {
     sendServPresChanges();
+    const QModelIndex clicked = dbgPadrao->currentIndex();
+    if (clicked.isValid() && clicked.row() != cdsServPres->recNo()) {
+        m_refreshAfterMove = true;
+        return;
+    }
     sbtVerificarClick();
 }
 

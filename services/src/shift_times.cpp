@@ -37,18 +37,26 @@ qint64 servedMs(RecordSet& horario, const QString& entry, const QString& exit) {
     return from.isNull() || to.isNull() ? 0 : hours::msBetween(from, to);
 }
 
-// The nearest whole number, an exact half going to the even one.
-double roundHalfEven(double value) {
-    const double nearest = std::round(value);
-    return std::fabs(value - std::trunc(value)) == 0.5 ? 2.0 * std::round(value / 2.0) : nearest;
+// The nearest whole number to fraction × 60, an exact half going to the even one. The product is
+// rounded to a double, which can land on k.5 when the exact product lies just beside it; the rounding
+// error (exact through fma) then decides the side, and only a true half goes to the even minute.
+double minutesHalfEven(double fraction) {
+    const double product = fraction * 60.0;
+    if (std::fabs(product - std::trunc(product)) != 0.5)
+        return std::round(product);
+    const double error = std::fma(fraction, 60.0, -product);
+    if (error != 0.0)
+        return error > 0.0 ? std::ceil(product) : std::floor(product);
+    return 2.0 * std::round(product / 2.0);
 }
 
-// Hours and fractions of an hour as "h:mm", minutes rounded half to even; "0:00" unless positive.
+// Hours and fractions of an hour as "h:mm", minutes rounded half to even; "0:00" unless positive. The
+// fraction (value less its whole hours) is exact in double precision.
 QString billedText(double hoursValue) {
     if (!(hoursValue > 0))
         return QStringLiteral("0:00");
     double whole = std::floor(hoursValue);
-    double minutes = roundHalfEven((hoursValue - whole) * 60.0);
+    double minutes = minutesHalfEven(hoursValue - whole);
     if (minutes >= 60.0) {
         whole += 1.0;
         minutes = 0.0;

@@ -5,6 +5,7 @@
 #include "switch_off.h"
 
 #include <QToolButton>
+#include <utility>
 
 namespace csa {
 
@@ -26,6 +27,7 @@ void TfrmContServAss::dtsPadraoStateChange() {
     mnuExcluir->setEnabled(browse && listed);
     mnuVerificar->setEnabled(browse && listed);
     mnuHistorico->setEnabled(browse && listed);
+    mnuExportar->setEnabled(browse && listed);
     sbtFiltrar->setEnabled(browse);
     mnuFiltrar->setEnabled(browse); // Ctrl+L in an edit would close the set and drop the edit
     mnuAtividades->setEnabled(!editing);
@@ -44,7 +46,9 @@ void TfrmContServAss::dtsPadraoStateChange() {
     pgcPadrao->setPageEnabled(tshAtiv, !nothingToShow && state != State::Insert);
     marcaPaginaAtiva();
 
-    if (cdsServPres->state() == State::Edit && !isEditing(cdsDescServPres->state())) {
+    // Once per edit: the routine runs several times while an edit begins (the key, the column switch).
+    if (cdsServPres->state() == State::Edit && !isEditing(cdsDescServPres->state()) &&
+        !std::exchange(m_descriptionReadForEdit, true)) {
         const SwitchOff withoutShiftTimes(Cli_kov01500::boCarregaHorario);
         CarregaPagina();
     }

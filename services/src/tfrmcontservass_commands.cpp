@@ -1,6 +1,7 @@
 #include "csa/forms/enabled_link.h"
 #include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
+#include "shortcut_priority.h"
 
 #include <QMenu>
 #include <QStyle>
@@ -45,6 +46,10 @@ void TfrmContServAss::createCommands() {
         addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuHistorico"), QStringLiteral("Histórico da CSA"),
                             QKeySequence(Qt::CTRL | Qt::Key_H));
     connect(mnuHistorico, &QAction::triggered, this, guarded([this](bool) { mnuHistoricoClick(); }));
+    mnuExportar = addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuExportar"),
+                                      QStringLiteral("Exportar lista..."), QKeySequence());
+    connect(mnuExportar, &QAction::triggered, this, guarded([this](bool) { mnuExportarClick(); }));
+    new ShortcutPriority(this, {mnuConfirmarCSA, mnuHistorico});
 }
 
 } // namespace csa

@@ -25,6 +25,8 @@ void TfrmContServAss::createMessages() {
         QStringLiteral("OBS_INF|Observação sobre auditoria deve ser informada."),
         QStringLiteral("Oper_n|Operador não tem permissão para excluir csa."),
         QStringLiteral("Excl|Confirma exclusão?"),
+        // Closing.
+        QStringLiteral("Alt_pend|Há alterações não gravadas. Deseja descartá-las e fechar a janela?"),
         // Service date and CSA confirmation.
         QStringLiteral("DtServ_Inv|Não existe agenda cadastrada para a data de serviço informada."),
         QStringLiteral(

@@ -6,6 +6,7 @@
 #include "csa/module/module_state.h"
 #include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
+#include "csa/widgets/tdbgrid.h"
 #include "csa/widgets/tnumberedit.h"
 
 #include <QLabel>
@@ -152,6 +153,18 @@ private Q_SLOTS:
                                   activityRow(at(10, 13), at(10, 14, 30), QStringLiteral("N"))}
             << "10/03/2008"
             << "14:31" << false;
+        // An activity without an end leaves nothing to start after: as if none were recorded.
+        QTest::newRow("last one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), at(10, 9)), activityRow(at(10, 13), QDateTime())}
+            << "10/03/2008"
+            << "" << true;
+        QTest::newRow("only one, without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime())} << "10/03/2008"
+            << "" << true;
+        QTest::newRow("an earlier one without an end")
+            << QList<QVariantMap>{activityRow(at(10, 8), QDateTime()), activityRow(at(10, 13), at(10, 14))}
+            << "10/03/2008"
+            << "14:01" << false;
         QTest::newRow("delivery order, not time order")
             << QList<QVariantMap>{activityRow(at(10, 13), at(10, 14)), activityRow(at(10, 8), at(10, 9))}
             << "10/03/2008"
@@ -222,6 +235,10 @@ private Q_SLOTS:
             row("2360") << "2360" << false;
             row("2400") << "2400" << false;
             row("missing last digit") << "083" << false;
+            row("minutes only") << "  15" << false;
+            row("minutes only, leading zero") << "  09" << false;
+            row("one hour digit") << " 830" << false;
+            row("hours only") << "08" << false;
             row("nothing typed") << "" << true;
         }
     }
@@ -295,6 +312,10 @@ private Q_SLOTS:
             << p << true << Entry{{}, "2360", {}, "0900", "10"} << kInvalidHour << "medHrInic";
         QTest::newRow("start hour missing digit")
             << p << true << Entry{{}, "083", {}, "0900", "10"} << kInvalidHour << "medHrInic";
+        QTest::newRow("start hour minutes only")
+            << p << true << Entry{{}, "  15", {}, "1600", "10"} << kInvalidHour << "medHrInic";
+        QTest::newRow("end hour minutes only")
+            << p << true << Entry{{}, "0800", {}, "  09", "10"} << kInvalidHour << "medHrFin";
         QTest::newRow("no end date") << p << false << Entry{"10032008", "0800", {}, "0900", "10"}
                                      << "Data final deve ser informada."
                                      << "depFin";
@@ -355,7 +376,8 @@ private Q_SLOTS:
             QVERIFY(dialog.isVisible());
             QVERIFY(Activity::boIdCriado);
             if (!entry.endHour.isEmpty())
-                QCOMPARE(dialog.medHrFin->value(), entry.endHour.leftJustified(4, QLatin1Char(' ')));
+                QCOMPARE(dialog.medHrFin->displayText(),
+                         entry.endHour.leftJustified(4, QLatin1Char(' ')).insert(2, QLatin1Char(':')));
         });
         QCOMPARE(fixture.server.methodNames(), QStringList{"GetAtivCSA"});
         QCOMPARE(fixture.window.cdsAtivCSA->recordCount(), 1);
@@ -563,6 +585,49 @@ private Q_SLOTS:
         QCOMPARE(fixture.window.cdsAtivCSA->recordCount(), 1);
     }
 
+    // The new row of the page's list shows the name of what it was entered for at once, as the list reads
+    // it from the server later; the name is not sent as a description of the activity's own.
+    void newActivityShowsItsDescription_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("schedule item") << "PROJETO"
+                                       << "Testes";
+        QTest::newRow("general activity") << "GERAIS"
+                                          << "Banco";
+    }
+
+    void newActivityShowsItsDescription() {
+        QFETCH(QString, kind);
+        QFETCH(QString, description);
+        WindowFixture fixture;
+        fixture.loadProjectItems({projectItemRow(QStringLiteral("00001"), QStringLiteral("Análise")),
+                                  projectItemRow(QStringLiteral("00002"), QStringLiteral("Testes"))});
+        fixture.window.cdsAtivProj->last();
+        fixture.window.qryAtivGer->locate(QStringLiteral("CDATIVGERALCSA"), {QStringLiteral("0004")});
+        fixture.loadActivities({activityRow(at(10, 8), at(10, 9))});
+        fixture.answerPrefill({activityRow(at(10, 8), at(10, 9))});
+        fixture.server.answer(QStringLiteral("GetVdAtiv"), packetOf(layouts::cdsVdAtiv(), {}));
+        fixture.server.answerNull(QStringLiteral("SetAtivCSA"));
+        withDialog(this, kind, [&](TfrmAtivCSA& dialog) {
+            enter(dialog, {{}, {}, {}, "1000", "10"});
+            confirm(dialog);
+            QVERIFY(fixture.prompts.texts().isEmpty());
+        });
+        QCOMPARE(fixture.server.methodNames(), (QStringList{"GetAtivCSA", "GetVdAtiv", "SetAtivCSA"}));
+        QVERIFY(insertedValues(fixture.server.lastCall().args.value(0))
+                    .value(QStringLiteral("DSATIVCSA"))
+                    .toString()
+                    .isEmpty());
+
+        RecordSet& list = *fixture.window.cdsAtivCSA;
+        QCOMPARE(fieldTexts(list, QStringLiteral("DSATIVCSA")), (QStringList{"Levantamento", description}));
+        QCOMPARE(list.recNo(), 1);
+        QCOMPARE(list.changeCount(), 0);
+        QCOMPARE(list.state(), RecordSet::State::Browse);
+        const QAbstractItemModel* shown = fixture.window.dbgAtiv->model();
+        QCOMPARE(shown->index(1, 0).data(Qt::DisplayRole).toString(), description);
+    }
+
     // Exactly 100 passes both percentage tests.
     void percentageOf100IsAccepted() {
         WindowFixture fixture;
@@ -578,6 +643,44 @@ private Q_SLOTS:
                      .value(QStringLiteral("VRPERCCONCL"))
                      .toDouble(),
                  100.0);
+    }
+
+    // The percentage is written with the decimal comma, as the lists show it, and reaches the server as
+    // a number.
+    void percentageWithTheDecimalComma_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("12,5") << "12,5"
+                              << "12,50" << 12.5;
+        QTest::newRow("20") << "20"
+                            << "20,00" << 20.0;
+        QTest::newRow("point of the keypad") << "99.75"
+                                             << "99,75" << 99.75;
+    }
+
+    void percentageWithTheDecimalComma() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        WindowFixture fixture;
+        fixture.answerPrefill({});
+        fixture.server.answer(QStringLiteral("GetVdAtiv"), packetOf(layouts::cdsVdAtiv(), {}));
+        fixture.server.answerNull(QStringLiteral("SetAtivCSA"));
+        withDialog(this, QStringLiteral("PROJETO"), [&](TfrmAtivCSA& dialog) {
+            enter(dialog, {{}, "0800", {}, "0900", typed});
+            leaveFocused();
+            QCOMPARE(dialog.nbePerc->text(), shown);
+            QCOMPARE(dialog.nbePerc->GetNumber(), stored);
+            confirm(dialog);
+            QVERIFY(fixture.prompts.texts().isEmpty());
+        });
+        const QVariant sent =
+            insertedValues(fixture.server.lastCall().args.value(0)).value(QStringLiteral("VRPERCCONCL"));
+        QCOMPARE(sent.metaType(), QMetaType::fromType<double>());
+        QCOMPARE(sent.toDouble(), stored);
+        QCOMPARE(fixture.window.cdsAtivCSA->field(QStringLiteral("VRPERCCONCL")).displayText(),
+                 shown + QLatin1Char('%'));
     }
 
     // The server refuses the new activity: it leaves the list again, and the dialog stays open with its

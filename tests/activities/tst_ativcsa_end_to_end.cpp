@@ -30,11 +30,12 @@ qint64 activitiesOfAna(const QSqlDatabase& db) {
         .toLongLong();
 }
 
-// The main window of a signed-on operator on the server, its list holding the CSAs of 08/12/2026 and Ana's
-// pending CSA current on the activities page.
-void openAnasActivities(quint16 port) {
+// The main window of a signed-on operator on the server, whose database is also the general database, its
+// list holding the CSAs of 08/12/2026 and Ana's pending CSA current on the activities page.
+void openAnasActivities(const ServerFixture& server) {
+    dbgeral::useConnection(server.db());
     currentSession() = Session{};
-    currentSession().port = port;
+    currentSession().port = server.port();
     signOn(kAuditor, kPassword);
     createForm(Main::frmContServAss);
     TfrmContServAss& window = *Main::frmContServAss;
@@ -48,6 +49,16 @@ void openAnasActivities(quint16 port) {
     QVERIFY(window.cdsServPres->locate(QStringLiteral("CDFUNC;IDSITSERVPREST"), {kAna, QStringLiteral("P")}));
     window.mnuAtividades->trigger();
     QCOMPARE(window.pgcPadrao->currentWidget(), window.tshAtiv);
+}
+
+// The row of a grid whose first column shows `text`; -1 when none does.
+int rowShowing(TDBGrid* grid, const QString& text) {
+    const QAbstractItemModel* model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(Qt::DisplayRole).toString() == text)
+            return row;
+    }
+    return -1;
 }
 
 } // namespace
@@ -73,9 +84,8 @@ private Q_SLOTS:
     void enteredActivityOutlivesTheNextLoad() {
         FETCH_BACKEND(backend);
         ServerFixture server(backend);
-        dbgeral::useConnection(server.db());
         RecordingPrompter prompts;
-        openAnasActivities(server.port());
+        openAnasActivities(server);
         TfrmContServAss& window = *Main::frmContServAss;
         QCOMPARE(window.cdsAtivCSA->recordCount(), 2);
         QCOMPARE(window.cdsAtivProj->recordCount(), 1);
@@ -91,12 +101,14 @@ private Q_SLOTS:
                 QCOMPARE(prompts.texts(), QStringList());
             });
         QCOMPARE(activitiesOfAna(server.db()), 3);
+        RecordSet& list = *window.cdsAtivCSA;
+        QCOMPARE(list.field(QStringLiteral("DSATIVCSA")).asString(), QStringLiteral("Levantamento"));
 
         QVERIFY(window.sbtVerificar->isEnabled());
         QTest::mouseClick(window.sbtVerificar, Qt::LeftButton);
-        RecordSet& list = *window.cdsAtivCSA;
         QCOMPARE(list.recordCount(), 3);
         list.last();
+        QCOMPARE(list.field(QStringLiteral("DSATIVCSA")).asString(), QStringLiteral("Levantamento"));
         QCOMPARE(list.field(QStringLiteral("DTHRINIAPROCSA")).asDateTime(), at(2026, 12, 8, 13, 1));
         QCOMPARE(list.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime(), at(2026, 12, 8, 14, 0));
         QCOMPARE(list.field(QStringLiteral("VRPERCCONCL")).asFloat(), 50.0);
@@ -108,6 +120,56 @@ private Q_SLOTS:
         QCOMPARE(prompts.texts(), QStringList{"CSA confirmada com sucesso."});
         QCOMPARE(window.cdsServPres->field(QStringLiteral("CDFUNC")).asString(), kAna);
         QCOMPARE(window.cdsServPres->field(QStringLiteral("IDSITSERVPREST")).asString(), QStringLiteral("C"));
+    }
+
+    // A general activity is entered from its list and stored like a project activity: with the catalogue's
+    // billed flag and kind, no schedule item and no percentage. Its row shows the activity's name at once
+    // and again once the list is read again.
+    void generalActivityIsStored_data() { addBackendRows(); }
+    void generalActivityIsStored() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        RecordingPrompter prompts;
+        openAnasActivities(server);
+        TfrmContServAss& window = *Main::frmContServAss;
+        const int meeting = rowShowing(window.dbgAtivGer, QStringLiteral("Reunião"));
+        QVERIFY(meeting >= 0);
+
+        activitytest::withDialogOpenedBy(
+            this, [&] { activitytest::doubleClickRow(window.dbgAtivGer, meeting); },
+            [&](TfrmAtivCSA& dialog) {
+                QCOMPARE(dialog.medHrInic->displayText(), QStringLiteral("13:01"));
+                QVERIFY(!dialog.nbePerc->isEnabled());
+                activitytest::typeInto(dialog.medHrFin, QStringLiteral("1430"));
+                QTest::mouseClick(dialog.sbtConfirma, Qt::LeftButton);
+                QCOMPARE(prompts.texts(), QStringList());
+            });
+        RecordSet& list = *window.cdsAtivCSA;
+        QCOMPARE(list.recordCount(), 3);
+        QCOMPARE(list.field(QStringLiteral("DSATIVCSA")).asString(), QStringLiteral("Reunião"));
+        QCOMPARE(activitiesOfAna(server.db()), 3);
+        const auto storedValue = [&server](const char* column) {
+            return stored(server.db(),
+                          QStringLiteral("SELECT %1 FROM ATIVCSA WHERE CDFUNC = ? AND CDCLIENTE = ?"
+                                         " AND CDATIVGERALCSA = '0002'")
+                              .arg(QLatin1String(column)),
+                          {kAna, kHorizonte});
+        };
+        QCOMPARE(storedValue("IDCSAFATURADA"), QVariant(QStringLiteral("S")));
+        QCOMPARE(storedValue("IDATIVGERALCSA"), QVariant(QStringLiteral("O")));
+        QCOMPARE(storedValue("VRPERCCONCL").toDouble(), 0.0);
+        QVERIFY(storedValue("CDSEQCRONPRJ").isNull());
+        QVERIFY(storedValue("DSATIVCSA").isNull());
+
+        QTest::mouseClick(window.sbtVerificar, Qt::LeftButton);
+        QCOMPARE(list.recordCount(), 3);
+        list.last();
+        QCOMPARE(list.field(QStringLiteral("DTHRINIAPROCSA")).asDateTime(), at(2026, 12, 8, 13, 1));
+        QCOMPARE(list.field(QStringLiteral("DTHRFIMAPROCSA")).asDateTime(), at(2026, 12, 8, 14, 30));
+        QCOMPARE(list.field(QStringLiteral("DSATIVCSA")).asString(), QStringLiteral("Reunião"));
+        QCOMPARE(list.field(QStringLiteral("CDATIVGERALCSA")).asString(), QStringLiteral("0002"));
+        QCOMPARE(list.field(QStringLiteral("IDCSAFATURADA")).displayText(), QStringLiteral("Sim"));
+        QCOMPARE(list.field(QStringLiteral("VRPERCCONCL")).asFloat(), 0.0);
     }
 
     // The server refuses an activity that the dialog's own checks let through: it runs into an activity of
@@ -127,9 +189,8 @@ private Q_SLOTS:
                 {QStringLiteral("DTHRFIMAPROCSA"), QStringLiteral("2026-12-09T09:00:00.000")},
                 {QStringLiteral("CDATIVGERALCSA"), QStringLiteral("0002")},
                 {QStringLiteral("IDCSAFATURADA"), QStringLiteral("S")}});
-        dbgeral::useConnection(server.db());
         RecordingPrompter prompts;
-        openAnasActivities(server.port());
+        openAnasActivities(server);
         TfrmContServAss& window = *Main::frmContServAss;
 
         activitytest::withDialogOpenedBy(

@@ -297,6 +297,9 @@ private Q_SLOTS:
                                               << "987.654.321-00";
         QTest::newRow("CNPJ") << QVariant("J") << "11222333000181"
                               << "11.222.333/0001-81";
+        // A list shows unfilled positions as blanks: the blank character belongs to the edit box.
+        QTest::newRow("CPF short of digits") << QVariant("F") << "9876543"
+                                             << "987.654.3  -  ";
         QTest::newRow("foreign") << QVariant("E") << "X-1234/AB"
                                  << "X-1234/AB";
         QTest::newRow("no type") << QVariant() << "5551234"

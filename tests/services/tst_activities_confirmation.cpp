@@ -1,8 +1,10 @@
 #include "activity_fixture.h"
 #include "csa/contracts/layouts.h"
+#include "csa/forms/page_control.h"
 #include "csa/module/module_state.h"
 #include "csa/testsupport/modal.h"
 
+#include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -115,6 +117,39 @@ private Q_SLOTS:
         QVERIFY(fixture.window.cdsAtivCSA->isEmpty());
         QCOMPARE(fixture.busy.onCount(), 1);
         QVERIFY(!BusyIndicator::isOn());
+        fixture.window.close();
+    }
+
+    // Ctrl+A confirms wherever the focus is in the window, also in a box that would select all its text.
+    void shortcutWinsInEveryBox_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("observation memo") << "tshFolhaDados"
+                                          << "dbmObservAudit";
+        QTest::newRow("date box") << "tshAtiv"
+                                  << "depAtivFut";
+    }
+
+    void shortcutWinsInEveryBox() {
+        QFETCH(QString, page);
+        QFETCH(QString, box);
+        WindowFixture fixture;
+        TfrmContServAss& window = fixture.window;
+        window.pgcPadrao->setActivePage(window.findChild<QWidget*>(page));
+        window.pgcPadraoChange();
+        window.ckbAtivFut->click(); // opens the date box
+        prepare(fixture);
+        auto* focused = window.findChild<QWidget*>(box);
+        QVERIFY(focused && focused->isEnabled());
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        fixture.server.answer(QStringLiteral("SetConfirmaCSA"),
+                              packetOf(layouts::cdsAtivCSA(), {activityRow(at(10, 8), at(10, 9))}));
+        fixture.server.answer(QStringLiteral("GetServPres"),
+                              packetOf(layouts::cdsServPres(), {csaRow(QStringLiteral("C"))}));
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(fixture.prompts.texts(PromptKind::Information), QStringList{"CSA confirmada com sucesso."});
+        QCOMPARE(fixture.server.callsTo(QStringLiteral("SetConfirmaCSA")).size(), 1);
         fixture.window.close();
     }
 

@@ -8,6 +8,7 @@
 #include "csa/widgets/recordset_model.h"
 #include "csa/widgets/tdateeditplus.h"
 #include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tnumberedit.h"
 
 #include <QCheckBox>
 #include <QTest>
@@ -93,6 +94,66 @@ private Q_SLOTS:
         }
         QVERIFY(fixture.prompts.entries().isEmpty());
         fixture.window.close();
+    }
+
+    // A general activity of a pending CSA opens the dialog of that kind on the row under the cursor; a
+    // double click beside the rows opens nothing.
+    void doubleClickOnTheGeneralList_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<int>("row"); // -1: below the last row
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("pending CSA, third activity") << "P" << true << 2 << true;
+        QTest::newRow("pending CSA, first activity") << "P" << true << 0 << true;
+        QTest::newRow("below the rows") << "P" << true << -1 << false;
+        QTest::newRow("empty general list") << "P" << false << 0 << false;
+        QTest::newRow("confirmed CSA") << "C" << true << 2 << false;
+        QTest::newRow("CSA with a CHT") << "R" << true << 2 << false;
+    }
+
+    void doubleClickOnTheGeneralList() {
+        QFETCH(QString, situation);
+        QFETCH(bool, listed);
+        QFETCH(int, row);
+        QFETCH(bool, opens);
+        WindowFixture fixture(situation);
+        TfrmContServAss& window = fixture.window;
+        fixture.loadProjectItems({projectItemRow(QStringLiteral("00001"), QStringLiteral("Item"))});
+        if (!listed)
+            window.qryAtivGer->Close();
+        showActivitiesPage(fixture, window.dbgAtivGer);
+        QObject context;
+        QString generalOnOpening;
+        QString kindOnOpening;
+        bool percentOpen = true;
+        whenModal(&context, [&](QWidget* modal) {
+            generalOnOpening = window.qryAtivGer->field(QStringLiteral("NMATIVGERALCSA")).asString();
+            kindOnOpening = Activity::stTipoAtiv;
+            auto* dialog = qobject_cast<TfrmAtivCSA*>(modal);
+            QVERIFY(dialog);
+            percentOpen = dialog->nbePerc->isEnabled();
+            modal->close();
+        });
+        if (row >= 0) {
+            doubleClickRow(window.dbgAtivGer, row);
+        } else {
+            const QModelIndex last = window.dbgAtivGer->model()->index(3, 0);
+            const QPoint below = window.dbgAtivGer->visualRect(last).bottomLeft() + QPoint(5, 8);
+            QVERIFY(window.dbgAtivGer->viewport()->rect().contains(below));
+            QTest::mouseDClick(window.dbgAtivGer->viewport(), Qt::LeftButton, {}, below);
+        }
+        QCOMPARE(!kindOnOpening.isEmpty(), opens);
+        if (opens) {
+            const QStringList names{"Almoço", "Deslocamento", "Visita", "Banco"};
+            QCOMPARE(kindOnOpening, QStringLiteral("GERAIS"));
+            QCOMPARE(generalOnOpening, names.at(row));
+            QVERIFY(!percentOpen);
+            QCOMPARE(fixture.server.methodNames(), QStringList{"GetAtivCSA"});
+        } else {
+            QVERIFY(fixture.server.calls().isEmpty());
+        }
+        QVERIFY(fixture.prompts.entries().isEmpty());
+        window.close();
     }
 
     void optionCheckBoxOpensTheDate() {

@@ -112,6 +112,31 @@ private Q_SLOTS:
         QVERIFY(fixture.prompts.entries().isEmpty());
     }
 
+    // However the edit begins, the description of the CSA is read once for it.
+    void editReadsTheDescriptionOnce_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("verdict key") << 0;
+        QTest::newRow("edit command") << 1;
+        QTest::newRow("typing the observation") << 2;
+    }
+
+    void editReadsTheDescriptionOnce() {
+        QFETCH(int, way);
+        AuditWindow fixture(audit::kAuditor, {Csa{{"IDRESUAUDITCSA", "CO"}, {"DSOBSAUDITCSA", "ok"}}});
+        TfrmContServAss& window = fixture.window();
+        fixture.clickCell(0, kVerdictColumn);
+        const int before = fixture.methodsAmong({"GetDescServPres"}).size();
+        if (way == 0)
+            QTest::keyClick(window.dbgPadrao, 'n');
+        else if (way == 1)
+            fixture.clickCommand(window.sbtAlterar);
+        else
+            typeObservation(fixture, QStringLiteral(" mais"));
+        QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
+        QCOMPARE(fixture.methodsAmong({"GetDescServPres"}).size() - before, 1);
+        QTest::mouseClick(window.sbtCancelar, Qt::LeftButton);
+    }
+
     // The edit command works on the list page: the verdict column, the grid open for input, the record
     // in edit. On any other page it does nothing.
     void editCommand() {
@@ -191,39 +216,67 @@ private Q_SLOTS:
         QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
     }
 
-    // Every post in edit records the operator and the moment, also when only the observation or
-    // nothing at all changed.
-    void stampOnEveryPost_data() {
+    // A post that changes the verdict or the observation records the operator and the moment; one that
+    // changes neither keeps the stored stamp and sends nothing.
+    void stampFollowsTheAudit_data() {
         QTest::addColumn<QString>("auditor");
         QTest::addColumn<QString>("verdict");
-        QTest::addColumn<char>("key");
+        QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("observation");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<bool>("stamped");
+        const QString a = audit::kAuditor;
         QTest::newRow("first verdict") << ""
-                                       << "" << 'c' << "";
-        QTest::newRow("observation only") << audit::kAuditor << "CO" << '\0' << " e conferida";
-        QTest::newRow("same verdict again") << audit::kAuditor << "CO" << 'c' << "";
+                                       << ""
+                                       << "c"
+                                       << ""
+                                       << "CO" << true;
+        QTest::newRow("observation only") << a << "CO"
+                                          << ""
+                                          << " e conferida"
+                                          << "CO" << true;
+        QTest::newRow("another verdict") << a << "CO"
+                                         << "n"
+                                         << " sem assinatura"
+                                         << "NC" << true;
+        QTest::newRow("same verdict again") << a << "CO"
+                                            << "c"
+                                            << ""
+                                            << "CO" << false;
+        QTest::newRow("verdict changed and back") << a << "CO"
+                                                  << "nc"
+                                                  << ""
+                                                  << "CO" << false;
     }
 
-    void stampOnEveryPost() {
+    void stampFollowsTheAudit() {
         QFETCH(QString, auditor);
         QFETCH(QString, verdict);
-        QFETCH(char, key);
+        QFETCH(QString, keys);
         QFETCH(QString, observation);
-        AuditWindow fixture(audit::kAuditor,
-                            {Csa{{"CDOPERAUDITCSA", auditor},
-                                 {"DTHRAUDITCSA", auditor.isEmpty() ? QVariant() : earlier()},
-                                 {"IDRESUAUDITCSA", verdict},
-                                 {"DSOBSAUDITCSA", "ok"}}});
+        QFETCH(QString, posted);
+        QFETCH(bool, stamped);
+        const QVariant stampedAt = auditor.isEmpty() ? QVariant() : QVariant(earlier());
+        AuditWindow fixture(audit::kAuditor, {Csa{{"CDOPERAUDITCSA", auditor},
+                                                  {"DTHRAUDITCSA", stampedAt},
+                                                  {"IDRESUAUDITCSA", verdict},
+                                                  {"DSOBSAUDITCSA", "ok"}}});
         fixture.clickCell(0, kVerdictColumn);
-        if (key)
-            QTest::keyClick(fixture.window().dbgPadrao, key);
+        QTest::keyClicks(fixture.window().dbgPadrao, keys);
         if (!observation.isEmpty())
             typeObservation(fixture, observation);
+        QCOMPARE(fixture.list().state(), RecordSet::State::Edit);
         const QDateTime before = nowWallClock();
         fixture.clickCommand(fixture.window().sbtConfirmar);
         const QDateTime after = nowWallClock();
         QVERIFY(fixture.prompts.entries().isEmpty());
+        QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
         const QList<SentChange> sent = fixture.sentChanges(QStringLiteral("SetServPres"));
+        if (!stamped) {
+            QVERIFY(sent.isEmpty());
+            QCOMPARE(fixture.list().changeCount(), 0);
+            return;
+        }
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].kind, RowChange::Kind::Modify);
         const QDateTime stamp = sent[0].changed.value(QStringLiteral("DTHRAUDITCSA")).toDateTime();
@@ -233,7 +286,7 @@ private Q_SLOTS:
         if (auditor.isEmpty())
             QCOMPARE(sent[0].changed.value(QStringLiteral("CDOPERAUDITCSA")).toString(), audit::kAuditor);
         QCOMPARE(sent[0].changed.contains(QStringLiteral("DSOBSAUDITCSA")), !observation.isEmpty());
-        QCOMPARE(sent[0].changed.contains(QStringLiteral("IDRESUAUDITCSA")), verdict.isEmpty());
+        QCOMPARE(sent[0].changed.value(QStringLiteral("IDRESUAUDITCSA"), verdict).toString(), posted);
     }
 
     // After the post the change goes to the server, the log is merged, the host's cache refreshed, and
@@ -279,6 +332,39 @@ private Q_SLOTS:
         QCOMPARE(fixture.server.callsTo(QStringLiteral("GetServPres")).size(), 1);
         QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
         QCOMPARE(fixture.text("CDFUNC"), QStringLiteral("0000000002"));
+    }
+
+    // The row clicked is where the user lands, found by its key in the list read again after the post,
+    // wherever the server now lists it.
+    void movingLandsOnTheClickedCsa_data() {
+        QTest::addColumn<QStringList>("reread");
+        QTest::addColumn<int>("row");
+        QTest::newRow("same order") << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("another order") << QStringList{"3", "1", "2"} << 2;
+        QTest::newRow("clicked one first") << QStringList{"2", "3", "1"} << 0;
+    }
+
+    void movingLandsOnTheClickedCsa() {
+        QFETCH(QStringList, reread);
+        QFETCH(int, row);
+        const auto ofEmployee = [](const QString& n) {
+            return Csa{{QStringLiteral("CDFUNC"), QString(QStringLiteral("000000000") + n)}};
+        };
+        AuditWindow fixture(audit::kAuditor, {ofEmployee("1"), ofEmployee("2"), ofEmployee("3")});
+        fixture.clickCell(0, kVerdictColumn);
+        QTest::keyClick(fixture.window().dbgPadrao, 'c');
+        QList<Csa> listed;
+        for (const QString& n : reread)
+            listed << ofEmployee(n);
+        fixture.serverList(listed);
+        fixture.clickCell(1, kDateColumn);
+        QVERIFY(fixture.prompts.entries().isEmpty());
+        QCOMPARE(fixture.sentChanges(QStringLiteral("SetServPres")).size(), 1);
+        QCOMPARE(fixture.server.callsTo(QStringLiteral("GetServPres")).size(), 1);
+        QCOMPARE(fixture.list().state(), RecordSet::State::Browse);
+        QCOMPARE(fixture.text("CDFUNC"), QStringLiteral("0000000002"));
+        QCOMPARE(fixture.list().recNo(), row);
+        QCOMPARE(fixture.window().dbgPadrao->currentIndex().row(), row);
     }
 
     // A refused or failed store leaves the record as it was before the edit, says why and refreshes
@@ -341,6 +427,8 @@ private Q_SLOTS:
         const QList<test::RecordedCall> stores = fixture.server.callsTo(QStringLiteral("SetServPres"));
         QCOMPARE(stores.size(), 1);
         QCOMPARE(stores[0].args.size(), 2);
+        // The CSA itself did not change: no audit is stamped for a description.
+        QVERIFY(fixture.sentChanges(QStringLiteral("SetServPres"), 0, 0).isEmpty());
         const QList<SentChange> description = fixture.sentChanges(QStringLiteral("SetServPres"), 0, 1);
         QCOMPARE(description.size(), 1);
         QCOMPARE(description[0].kind, RowChange::Kind::Modify);

@@ -112,8 +112,47 @@ private Q_SLOTS:
         QCOMPARE(window.cdsServPres->recNo(), 1);
     }
 
-    // On the activities page the refresh reads the project items with the boxes' texts and the limit
-    // date, then the CSA's activities, then the general activities.
+    // The page on screen is loaded once, for the CSA the refresh returns to (not first for the first row
+    // of the list read again).
+    void refreshLoadsThePageOnce_data() {
+        QTest::addColumn<QString>("pageName");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("data page") << "tshFormulario"
+                                   << "GetHorario";
+        QTest::newRow("description page") << "tshDescricao"
+                                          << "GetDescServPres";
+        QTest::newRow("activities page") << "tshAtiv"
+                                         << "GetAtivCSA";
+    }
+
+    void refreshLoadsThePageOnce() {
+        QFETCH(QString, pageName);
+        QFETCH(QString, method);
+        BrowseWindow screen;
+        TfrmContServAss& window = screen.window();
+        screen.loadList({csaRow(1), csaRow(2), csaRow(3)});
+        window.cdsServPres->moveTo(1);
+        screen.clickPage(window.findChild<QWidget*>(pageName));
+        screen.server.answer(QStringLiteral("GetServPres"),
+                             servPresPacket({csaRow(3), csaRow(1), csaRow(2)}));
+        screen.clear();
+        QTest::mouseClick(window.sbtVerificar, Qt::LeftButton);
+        QVERIFY(screen.prompts.entries().isEmpty());
+        QCOMPARE(window.cdsServPres->recNo(), 2);
+        const QList<test::RecordedCall> loads = screen.server.callsTo(method);
+        QCOMPARE(loads.size(), 1);
+        QVERIFY(loads.first().args.contains(QStringLiteral("C2")));
+        // The projects of the list's first row on opening it, then of the CSA returned to.
+        const QList<test::RecordedCall> projects = screen.server.callsTo(QStringLiteral("GetPesqProjeto"));
+        QCOMPARE(projects.size(), 2);
+        QCOMPARE(projects.first().args.value(0), QVariant(QStringLiteral("C3")));
+        QCOMPARE(projects.last().args.value(0), QVariant(QStringLiteral("C2")));
+        QCOMPARE(screen.busy.onCount(), 1);
+    }
+
+    // On the activities page the refresh reads, for the CSA it returns to, the project items of its
+    // employee, project and baseline up to the limit date, then its activities, then the general
+    // activities.
     void refreshOnTheActivitiesPage() {
         BrowseWindow screen;
         TfrmContServAss& window = screen.window();
@@ -130,11 +169,13 @@ private Q_SLOTS:
         QCOMPARE(window.cdsServPres->recNo(), 0);
         const QStringList methods = screen.methods();
         QCOMPARE(methods.first(), QStringLiteral("GetServPres"));
-        QCOMPARE(methods.mid(methods.size() - 2), (QStringList{"GetAtivProj", "GetAtivCSA"}));
-        const QList<test::RecordedCall> calls = screen.server.calls();
-        QCOMPARE(calls[calls.size() - 2].args,
+        QCOMPARE(methods.count(QStringLiteral("GetAtivProj")), 1);
+        QCOMPARE(methods.indexOf(QStringLiteral("GetAtivCSA")),
+                 methods.indexOf(QStringLiteral("GetAtivProj")) + 1);
+        QCOMPARE(screen.server.callsTo(QStringLiteral("GetAtivProj")).first().args,
                  (QVariantList{"0000000002", "P1", "002", QVariant(wallClock(QDate(2008, 4, 15)))}));
-        QCOMPARE(calls.last().args, (QVariantList{"01", at(2008, 3, 11), "0000000002", "C2", "00002"}));
+        QCOMPARE(screen.server.callsTo(QStringLiteral("GetAtivCSA")).first().args,
+                 (QVariantList{"01", at(2008, 3, 11), "0000000002", "C2", "00002"}));
         QVERIFY(window.qryAtivGer->Active());
         QCOMPARE(screen.busy.onCount(), 1);
     }

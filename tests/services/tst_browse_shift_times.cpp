@@ -107,7 +107,12 @@ private Q_SLOTS:
         QTest::newRow("half a minute rounds to even 22") << QVariant(1.375) << "1:22";
         QTest::newRow("half a minute rounds to even 52") << QVariant(2.875) << "2:52";
         QTest::newRow("half a minute rounds to even 38") << QVariant(3.625) << "3:38";
+        QTest::newRow("half a minute rounds to even 8 again") << QVariant(2.625) << "2:38";
+        // × 60 rounds these to k.5 in double precision; the exact product lies on one side of the half.
+        QTest::newRow("just below half a minute") << QVariant(0.09166666666666666) << "0:05";
+        QTest::newRow("just above half a minute") << QVariant(7.608333333333333) << "7:37";
         QTest::newRow("rounding reaches the next hour") << QVariant(7.999) << "8:00";
+        QTest::newRow("just below the next hour") << QVariant(7.991666666666666) << "7:59";
         QTest::newRow("a hundred hours") << QVariant(100.25) << "100:15";
     }
 

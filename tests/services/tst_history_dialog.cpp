@@ -131,7 +131,7 @@ private Q_SLOTS:
         });
     }
 
-    // The other rows' words: a stamp alone, a confirmation, a deletion, a verdict not carried out.
+    // The other rows' words: a confirmation, a deletion, a verdict not carried out, an observation emptied.
     void changeTexts_data() {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("before");
@@ -141,10 +141,6 @@ private Q_SLOTS:
                                                  << "NC"
                                                  << "NR"
                                                  << "Auditoria: Não - Conforme → Não realizada";
-        QTest::newRow("stamp") << "S"
-                               << ""
-                               << "AUDITOR"
-                               << "Auditor: (nenhum) → AUDITOR";
         QTest::newRow("confirmation") << "C"
                                       << "P"
                                       << "C"

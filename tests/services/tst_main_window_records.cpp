@@ -214,6 +214,7 @@ private Q_SLOTS:
             {"OBS_INF", "Observação sobre auditoria deve ser informada."},
             {"Oper_n", "Operador não tem permissão para excluir csa."},
             {"Excl", "Confirma exclusão?"},
+            {"Alt_pend", "Há alterações não gravadas. Deseja descartá-las e fechar a janela?"},
             {"DtServ_Inv", "Não existe agenda cadastrada para a data de serviço informada."},
             {"Prazo_Inv",
              "A diferença de dias entre a data de serviço e a data de hoje deve ser de, no máximo, 7 dias."},
@@ -241,7 +242,7 @@ private Q_SLOTS:
 
     void catalogHoldsNothingElse() {
         TfrmContServAss window;
-        QCOMPARE(window.msgPadrao.count(), 29);
+        QCOMPARE(window.msgPadrao.count(), 30);
     }
 
     // The description editor reads and writes the field's bytes as RTF.

@@ -61,4 +61,18 @@ void GetHrTrabPorValor(TNetConnection& net, QObject* form, const QString& stEmpr
     invokeInto(net, form, QStringLiteral("GetHrTrab"), args, target, BusyReading, busy);
 }
 
+void SetImpressaoRel(TNetConnection& net, QObject* form, const QString& code, const QString& output,
+                     const QString& stEmpresa, const QString& stTodasEmp, const QString& stFuncionario,
+                     const QString& stTodosFunc, const QDateTime& dtIni, const QDateTime& dtFin,
+                     const QDateTime& dtIniAud, const QDateTime& dtFinAud, int csaCount, Busy busy) {
+    QCborArray args{textArg(code), textArg(output)};
+    for (const QCborValue& filter :
+         filterArgs(stEmpresa, stTodasEmp, stFuncionario, stTodosFunc, dtIni, dtFin))
+        args.append(filter);
+    args.append(dateTimeArg(dtIniAud));
+    args.append(dateTimeArg(dtFinAud));
+    args.append(qint64(csaCount));
+    invoke(net, form, QStringLiteral("SetImpressaoRel"), args, BusyWriting, busy);
+}
+
 } // namespace csa::calls

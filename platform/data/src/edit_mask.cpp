@@ -107,10 +107,20 @@ QChar EditMask::applyCase(const Position& position, QChar typed) {
 }
 
 QString EditMask::format(const QString& stored) const {
+    return formatWith(stored, m_blank);
+}
+
+QString EditMask::formatForDisplay(const QString& stored) const {
+    return formatWith(stored, kSpace);
+}
+
+QString EditMask::formatWith(const QString& stored, QChar unfilled) const {
     if (isEmpty())
         return stored;
+    if (m_keepLiterals && carriesLiterals(stored))
+        return formatSections(stored, unfilled);
     const qsizetype count = m_positions.size();
-    QString shown(count, m_blank);
+    QString shown(count, unfilled);
     const int step = m_alignRight ? -1 : 1;
     qsizetype source = m_alignRight ? stored.size() - 1 : 0;
     const auto hasSource = [&] { return source >= 0 && source < stored.size(); };
@@ -123,8 +133,59 @@ QString EditMask::format(const QString& stored) const {
                 source += step;
         } else if (hasSource()) {
             const QChar c = stored[source];
-            shown[at] = c == kSpace ? m_blank : applyCase(position, c);
+            shown[at] = c == kSpace ? unfilled : applyCase(position, c);
             source += step;
+        }
+    }
+    return shown;
+}
+
+// Whether the value holds one of the mask's literals other than a blank (blanks in a value are unfilled
+// positions as well): it was stored with its literals.
+bool EditMask::carriesLiterals(const QString& stored) const {
+    for (const Position& position : m_positions) {
+        if (position.kind == Kind::Literal && position.literal != kSpace && stored.contains(position.literal))
+            return true;
+    }
+    return false;
+}
+
+// Section by section from the left, a section being the input positions before a literal. When the
+// value holds that literal within the section's length, the value's section ends there and is placed at
+// the end of the mask's; otherwise the value fills the section as it comes, and the literal is taken
+// from the value only when it stands next. The last section, closed by no literal, follows the mask's
+// alignment.
+QString EditMask::formatSections(const QString& stored, QChar unfilled) const {
+    const qsizetype count = m_positions.size();
+    QString shown(count, unfilled);
+    qsizetype source = 0;
+    const auto put = [&](qsizetype at, QChar c) {
+        shown[at] = c == kSpace ? unfilled : applyCase(m_positions[at], c);
+    };
+    qsizetype start = 0;
+    while (start < count) {
+        qsizetype end = start;
+        while (end < count && m_positions[end].kind != Kind::Literal)
+            ++end;
+        const qsizetype length = end - start;
+        const qsizetype available = qMin<qsizetype>(length, stored.size() - source);
+        qsizetype taken = available;
+        bool againstEnd = end == count && m_alignRight;
+        if (end < count) {
+            const qsizetype literalAt = stored.indexOf(m_positions[end].literal, source);
+            if (literalAt >= 0 && literalAt - source <= length) {
+                taken = literalAt - source;
+                againstEnd = true;
+            }
+        }
+        const qsizetype first = againstEnd ? end - taken : start;
+        for (qsizetype i = 0; i < taken; ++i)
+            put(first + i, stored[source + i]);
+        source += taken;
+        for (start = end; start < count && m_positions[start].kind == Kind::Literal; ++start) {
+            shown[start] = m_positions[start].literal;
+            if (source < stored.size() && stored[source] == m_positions[start].literal)
+                ++source;
         }
     }
     return shown;

@@ -68,7 +68,7 @@ void TfrmPadrao::cancelStep() {
 
 void TfrmPadrao::showPageFromMenu(QWidget* page) {
     checkActivePageEntry(); // triggering a checkable entry toggled its mark
-    if (!pgcPadrao->isPageEnabled(page))
+    if (!pgcPadrao->isPageEnabled(page) || (page != pgcPadrao->activePage() && !pgcPadrao->leaveActivePage()))
         return;
     pgcPadrao->setActivePage(page);
     pgcPadraoChange();

@@ -44,6 +44,16 @@ void TfrmPadrao::FormClose(CloseAction& action) {
 }
 
 void TfrmPadrao::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    guard([&] {
+        bool answer = true;
+        FormCloseQuery(answer);
+        canClose = answer;
+    });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
     CloseAction action = CloseAction::Free;
     guard([&] { FormClose(action); });
     event->accept();

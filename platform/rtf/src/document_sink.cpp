@@ -6,7 +6,13 @@
 namespace csa::rtf {
 
 DocumentSink::DocumentSink(QTextDocument& doc)
-    : m_cursor(&doc) {}
+    : m_cursor(&doc) {
+    m_cursor.beginEditBlock();
+}
+
+DocumentSink::~DocumentSink() {
+    m_cursor.endEditBlock();
+}
 
 void DocumentSink::beginParagraph() {
     if (!m_firstBlock)

@@ -11,11 +11,15 @@ class QTextList;
 namespace csa::rtf {
 
 // Builds a QTextDocument: one block per paragraph, consecutive list items of one kind and level in
-// one QTextList.
+// one QTextList. The whole build is one edit block, so the document is laid out once when the sink
+// goes, not after every run (which grows with the square of the runs in a paragraph).
 class DocumentSink final : public ContentSink {
 public:
     // `doc` must be empty.
     explicit DocumentSink(QTextDocument& doc);
+    ~DocumentSink() override;
+    DocumentSink(const DocumentSink&) = delete;
+    DocumentSink& operator=(const DocumentSink&) = delete;
 
     void beginParagraph() override;
     void text(const QString& text, const RunFormat& format) override;

@@ -16,6 +16,8 @@ QTextCharFormat toCharFormat(const RunFormat& run) {
     format.setFontUnderline(run.underline);
     if (run.color.isValid())
         format.setForeground(run.color);
+    if (run.background.isValid())
+        format.setBackground(run.background);
     return format;
 }
 
@@ -35,6 +37,8 @@ RunFormat runFormatOf(const QTextCharFormat& format, const QFont& defaultFont) {
     run.underline = font.underline();
     if (format.foreground().style() != Qt::NoBrush)
         run.color = format.foreground().color().toRgb();
+    if (format.background().style() != Qt::NoBrush)
+        run.background = format.background().color().toRgb();
     return run;
 }
 

@@ -24,7 +24,8 @@ struct RunFormat {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    QColor color; // invalid: automatic
+    QColor color;      // invalid: automatic
+    QColor background; // invalid: none (\highlight0)
 
     bool operator==(const RunFormat&) const = default;
 };

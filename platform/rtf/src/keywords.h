@@ -27,6 +27,7 @@ enum class Action : std::uint8_t {
     Font,
     FontSize,
     Color,
+    Highlight,
     Pard,
     Align, // value: Qt::Alignment
     LeftIndent,
@@ -47,6 +48,7 @@ enum class Action : std::uint8_t {
     Break,
     Character, // value: the character
     DefaultFont,
+    CodePage, // value: the code page, 0 for the word's number (\ansicpgN)
     UnicodeSkip,
     Unicode,
     Red,

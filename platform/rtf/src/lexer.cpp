@@ -36,6 +36,12 @@ Token Lexer::next() {
     }
 }
 
+void Lexer::skipBlanks() {
+    while (m_pos < m_input.size() &&
+           (m_input[m_pos] == ' ' || m_input[m_pos] == '\t' || isLineEnd(m_input[m_pos])))
+        ++m_pos;
+}
+
 Token Lexer::controlSequence() {
     if (m_pos >= m_input.size())
         return {};

@@ -27,6 +27,8 @@ public:
         : m_input(input) {}
 
     Token next();
+    // Passes over blanks and line ends (those between the document's brace and \rtf1).
+    void skipBlanks();
     bool clamped() const { return m_clamped; }
     // True when nothing but blanks and NUL padding follows the current position.
     bool onlyBlanksLeft() const;

@@ -1,7 +1,5 @@
 #include "parser.h"
 
-#include "cp1252.h"
-
 #include <limits>
 #include <utility>
 
@@ -13,6 +11,10 @@ constexpr int kMaxIndex = std::numeric_limits<int>::max();
 
 bool isOn(const Token& token) {
     return !token.hasParam || token.param != 0;
+}
+
+bool isUnicodeWord(const Token& token) {
+    return token.kind == Token::Kind::Word && token.word == "u";
 }
 
 // Word processors write the number or letter of a numbered item before it, and a symbol before a
@@ -36,6 +38,7 @@ ReadReport Parser::run() {
     if (m_lexer.next().kind != Token::Kind::GroupOpen)
         return m_report;
     m_report.rtf = true;
+    m_lexer.skipBlanks();
     m_groups.emplace_back();
     for (;;) {
         const Token token = m_lexer.next();
@@ -73,9 +76,15 @@ bool Parser::dispatch(const Token& token) {
     default:
         break;
     }
-    if (m_fallbackLeft > 0) { // a control word, symbol or escape counts as one fallback character
-        --m_fallbackLeft;
-        return true;
+    // A control word, symbol or escape counts as one fallback character; another \u is never one, so
+    // that a character written as two \u (a surrogate pair) keeps its second half.
+    if (m_fallbackLeft > 0) {
+        if (isUnicodeWord(token)) {
+            m_fallbackLeft = 0;
+        } else {
+            --m_fallbackLeft;
+            return true;
+        }
     }
     switch (token.kind) {
     case Token::Kind::Word:
@@ -85,7 +94,7 @@ bool Parser::dispatch(const Token& token) {
         symbol(token.symbol);
         break;
     case Token::Kind::HexByte:
-        character(cp1252::toUnicode(token.byte));
+        character(m_codePage.toUnicode(token.byte));
         break;
     default: // \bin data outside a picture carries no text
         break;
@@ -94,6 +103,7 @@ bool Parser::dispatch(const Token& token) {
 }
 
 void Parser::openGroup() {
+    flushHighSurrogate();
     m_fallbackLeft = 0;
     m_starred = false;
     if (std::ssize(m_groups) >= kMaxDepth) {
@@ -106,6 +116,7 @@ void Parser::openGroup() {
 }
 
 bool Parser::closeGroup() {
+    flushHighSurrogate();
     m_fallbackLeft = 0;
     m_starred = false;
     if (m_groups.size() <= 1) {
@@ -178,6 +189,9 @@ void Parser::keyword(const Keyword& keyword, const Token& token) {
     case Action::Color:
         chars.color = bounded(token, 0, 0, kMaxIndex);
         break;
+    case Action::Highlight:
+        chars.highlight = bounded(token, 0, 0, kMaxIndex);
+        break;
     case Action::Pard:
         para = ParaState{};
         break;
@@ -240,17 +254,14 @@ void Parser::keyword(const Keyword& keyword, const Token& token) {
     case Action::DefaultFont:
         m_defaultFont = bounded(token, 0, 0, kMaxIndex);
         break;
+    case Action::CodePage:
+        m_codePage = CodePage::numbered(keyword.value != 0 ? keyword.value : bounded(token, 1252, 0, 65535));
+        break;
     case Action::UnicodeSkip:
         group.unicodeSkip = bounded(token, 1, 0, 255);
         break;
     case Action::Unicode:
-        if (!token.hasParam)
-            break;
-        if (token.param >= -32768 && token.param <= 0xFFFF)
-            character(QChar(static_cast<char16_t>(token.param < 0 ? token.param + 0x10000 : token.param)));
-        else
-            m_report.clamped = true;
-        m_fallbackLeft = group.unicodeSkip;
+        unicodeCharacter(token);
         break;
     case Action::Red:
         if (inColorTable) {
@@ -301,10 +312,44 @@ void Parser::textBytes(QByteArrayView bytes) {
     qsizetype at = qMin<qsizetype>(m_fallbackLeft, bytes.size());
     m_fallbackLeft -= static_cast<int>(at);
     for (; at < bytes.size(); ++at)
-        character(cp1252::toUnicode(static_cast<unsigned char>(bytes[at])));
+        character(m_codePage.toUnicode(static_cast<unsigned char>(bytes[at])));
 }
 
+// \uN: a UTF-16 unit, signed (above 32767 it is written negative); then its fallback is dropped.
+void Parser::unicodeCharacter(const Token& token) {
+    if (!token.hasParam)
+        return;
+    if (token.param >= -32768 && token.param <= 0xFFFF)
+        character(QChar(static_cast<char16_t>(token.param < 0 ? token.param + 0x10000 : token.param)));
+    else
+        m_report.clamped = true;
+    m_fallbackLeft = top().unicodeSkip;
+}
+
+// A surrogate pair makes one character; a half without its other half is U+FFFD.
 void Parser::character(QChar c) {
+    if (!m_highSurrogate.isNull()) {
+        if (c.isLowSurrogate()) {
+            destinationCharacter(std::exchange(m_highSurrogate, QChar()));
+            destinationCharacter(c);
+            return;
+        }
+        flushHighSurrogate();
+    }
+    if (c.isHighSurrogate())
+        m_highSurrogate = c;
+    else
+        destinationCharacter(c.isLowSurrogate() ? QChar(QChar::ReplacementCharacter) : c);
+}
+
+void Parser::flushHighSurrogate() {
+    if (!m_highSurrogate.isNull()) {
+        m_highSurrogate = QChar();
+        destinationCharacter(QChar::ReplacementCharacter);
+    }
+}
+
+void Parser::destinationCharacter(QChar c) {
     const char16_t code = c.unicode();
     // Controls and QTextDocument's own block and frame separators never reach the text.
     if ((code < 0x20 && code != u'\t') || code == 0x7F || code == 0xFDD0 || code == 0xFDD1)
@@ -379,6 +424,7 @@ void Parser::enterDestination(Destination destination) {
 }
 
 void Parser::endParagraph() {
+    flushHighSurrogate();
     flushRun();
     if (!m_paragraphOpen)
         m_sink.beginParagraph();
@@ -409,6 +455,7 @@ void Parser::commitColor() {
 }
 
 void Parser::finish() {
+    flushHighSurrogate();
     if (m_paragraphOpen)
         endParagraph();
 }
@@ -430,6 +477,8 @@ RunFormat Parser::runFormat(const CharState& state) const {
     run.underline = state.underline;
     if (state.color < m_colors.size())
         run.color = m_colors[state.color];
+    if (state.highlight > 0 && state.highlight < m_colors.size())
+        run.background = m_colors[state.highlight];
     return run;
 }
 

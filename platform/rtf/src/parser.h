@@ -1,5 +1,6 @@
 #pragma once
 
+#include "code_page.h"
 #include "content_sink.h"
 #include "csa/rtf/rtf.h"
 #include "keywords.h"
@@ -34,6 +35,7 @@ private:
         bool underline = false;
         bool hidden = false;
         int color = 0;
+        int highlight = 0; // 0: none
 
         bool operator==(const CharState&) const = default;
     };
@@ -66,7 +68,10 @@ private:
     void keyword(const Keyword& keyword, const Token& token);
     void symbol(char c);
     void textBytes(QByteArrayView bytes);
+    void unicodeCharacter(const Token& token);
     void character(QChar c);
+    void flushHighSurrogate();
+    void destinationCharacter(QChar c);
     void appendText(QChar c);
     void enterDestination(Destination destination);
     void endParagraph();
@@ -86,6 +91,8 @@ private:
     qsizetype m_skipDepth = 0; // open groups being passed over
     int m_fallbackLeft = 0;    // characters still to drop after \u
     bool m_starred = false;    // \* seen: the next word names a destination we may not know
+    QChar m_highSurrogate;     // the first half of a character that \u gives in two, until the second
+    CodePage m_codePage;
 
     QHash<int, QString> m_fonts;
     int m_defaultFont = 0;

@@ -18,15 +18,23 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes) {
     return bytes.startsWith(kUtf8Mark) ? bytes.sliced(kUtf8Mark.size()) : bytes;
 }
 
-// The document from its opening brace on, or nothing when `bytes` is not RTF.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the blanks from `at` on end.
+qsizetype afterBlanks(QByteArrayView bytes, qsizetype at) {
+    while (at < bytes.size() && isBlank(bytes[at]))
+        ++at;
+    return at;
+}
+
+// The document from its opening brace on, or nothing when `bytes` is not RTF. Blanks may stand before the
+// brace and between the brace and \rtf.
 std::optional<QByteArrayView> rtfDocument(QByteArrayView bytes) {
     bytes = withoutByteOrderMark(bytes);
-    qsizetype at = 0;
-    while (at < bytes.size() &&
-           (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n'))
-        ++at;
-    bytes = bytes.sliced(at);
-    if (!bytes.startsWith("{\\rtf"))
+    bytes = bytes.sliced(afterBlanks(bytes, 0));
+    if (!bytes.startsWith('{') || !bytes.sliced(afterBlanks(bytes, 1)).startsWith("\\rtf"))
         return std::nullopt;
     return bytes;
 }

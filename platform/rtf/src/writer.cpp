@@ -180,6 +180,8 @@ void DocumentWriter::switchTo(const RunFormat& run) {
         m_body.word(run.underline ? "ul" : "ulnone");
     if (run.color != m_state.color)
         m_body.word("cf", colorIndex(run.color));
+    if (run.background != m_state.background)
+        m_body.word("highlight", colorIndex(run.background));
     m_state = run;
 }
 

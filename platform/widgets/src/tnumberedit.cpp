@@ -2,6 +2,7 @@
 
 #include <QDoubleValidator>
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace csa {
 
@@ -38,6 +39,20 @@ void TNumberEdit::focusOutEvent(QFocusEvent* event) {
     else if (!typed.isEmpty())
         clear();
     TEdit::focusOutEvent(event);
+}
+
+// The box takes no thousands separator, so a typed point (the decimal key of many numeric keypads) can
+// only mean the decimal separator of the locale.
+void TNumberEdit::keyPressEvent(QKeyEvent* event) {
+    const QString separator = numberLocale().decimalPoint();
+    if (event->text() != QLatin1String(".") || separator == QLatin1String(".")) {
+        TEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent typed(event->type(), event->key(), event->modifiers(), separator, event->isAutoRepeat(),
+                    ushort(event->count()));
+    TEdit::keyPressEvent(&typed);
+    event->setAccepted(typed.isAccepted());
 }
 
 void TNumberEdit::changeEvent(QEvent* event) {

@@ -14,7 +14,7 @@ namespace csa::serverapp {
 
 namespace {
 
-constexpr int kHistoryVersion = 5;
+constexpr int kHistoryVersion = 6;
 
 const QStringList kHeadings{QStringLiteral("Momento"), QStringLiteral("Operador"), QStringLiteral("Endereço"),
                             QStringLiteral("CSA"),     QStringLiteral("Evento"),   QStringLiteral("Anterior"),
@@ -28,8 +28,6 @@ QString eventName(const QString& event) {
         return QStringLiteral("Auditoria");
     case 'O':
         return QStringLiteral("Observação");
-    case 'S':
-        return QStringLiteral("Carimbo de auditoria");
     case 'C':
         return QStringLiteral("Confirmação");
     case 'E':

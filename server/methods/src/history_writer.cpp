@@ -12,7 +12,6 @@ constexpr qsizetype kAddressSize = 100;
 
 const QString kVerdict = QStringLiteral("IDRESUAUDITCSA");
 const QString kObservation = QStringLiteral("DSOBSAUDITCSA");
-const QString kAuditor = QStringLiteral("CDOPERAUDITCSA");
 
 } // namespace
 
@@ -71,8 +70,6 @@ void HistoryWriter::recordAudit(const CsaKey& key, const CsaValues& stored, cons
         record(key, HistoryEvent::Verdict, verdictBefore, verdictAfter);
     if (observationBefore != observationAfter)
         record(key, HistoryEvent::Observation, observationBefore, observationAfter);
-    if (verdictBefore == verdictAfter && observationBefore == observationAfter)
-        record(key, HistoryEvent::Stamp, textOf(stored, kAuditor), textOf(written, kAuditor));
 }
 
 } // namespace csa::methods

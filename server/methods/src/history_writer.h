@@ -15,7 +15,7 @@ public:
 
     void record(const CsaKey& key, HistoryEvent event, const QString& before = {}, const QString& after = {});
     // An audit written over `stored` (empty for a new CSA): a row for a changed verdict and one for a
-    // changed observation, or, when neither changed, one for the stamp.
+    // changed observation; their operator and moment are the audit's stamp.
     void recordAudit(const CsaKey& key, const CsaValues& stored, const CsaValues& written);
 
 private:

@@ -59,6 +59,13 @@ QDate MethodArgs::date(qsizetype index) const {
     return dateTime(index).date();
 }
 
+qint64 MethodArgs::integer(qsizetype index) const {
+    const QCborValue value = m_args.at(index);
+    if (!value.isInteger())
+        wrongType(index, "um número inteiro");
+    return value.toInteger();
+}
+
 std::optional<QByteArray> MethodArgs::bytes(qsizetype index) const {
     if (index >= m_args.size())
         return std::nullopt;

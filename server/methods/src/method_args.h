@@ -19,6 +19,7 @@ public:
     QString text(qsizetype index) const;                    // text; null is empty
     QDateTime dateTime(qsizetype index) const;              // wall-clock date-time; null is empty
     QDate date(qsizetype index) const;                      // the date of dateTime(); null for empty
+    qint64 integer(qsizetype index) const;                  // a whole number
     std::optional<QByteArray> bytes(qsizetype index) const; // byte string; null or absent is nothing
 
 private:

@@ -9,7 +9,8 @@ namespace csa::methods {
 enum class FieldRole {
     Key,             // identifies the CSA; given by an insert (the number is assigned), fixed afterwards
     Audit,           // verdict and observation: need "AUDP" and a CSA open to the operator for audit
-    AuditStamp,      // who audited and when: set by the server whenever the audit changes
+    AuditStamp,      // who audited and when: set by the server when the verdict or the observation
+                     // changes, kept otherwise; the packet's values are ignored
     Reference,       // references that may still change after the insertion (representative, service
                      // type, project and baseline, reference text)
     InsertReference, // references given only by the insertion (branch, proposal and version)

@@ -73,8 +73,7 @@ const QString& deleteSql() {
 bool audits(const ChangedRow& row) {
     const QStringList fields = row.carriedFields();
     return std::any_of(fields.cbegin(), fields.cend(), [&row](const QString& field) {
-        const FieldRole role = servPresRole(field);
-        return (role == FieldRole::Audit || role == FieldRole::AuditStamp) && row.changes(field);
+        return servPresRole(field) == FieldRole::Audit && row.changes(field);
     });
 }
 
@@ -192,9 +191,7 @@ void ServPresWriter::modify(const ChangedRow& row) {
         case FieldRole::ServerOwned:
             throw refusal(QStringLiteral("O campo %1 não pode ser alterado.").arg(field));
         case FieldRole::Derived:
-            break;
-        case FieldRole::AuditStamp:
-            audited = true;
+        case FieldRole::AuditStamp: // the server's own, and only for a change of the audit
             break;
         case FieldRole::Audit:
             audited = true;

@@ -31,6 +31,7 @@ void addModuleMethods(RemoteServer& server) {
         {"GetHrTrab", methods::GetHrTrab},
         {"GetRelServPres", methods::GetRelServPres},
         {"GetPeriodo", methods::GetPeriodo},
+        {"SetImpressaoRel", methods::SetImpressaoRel},
     };
     const QString module = QString::fromLatin1(kModuleName);
     for (const Entry& entry : entries)

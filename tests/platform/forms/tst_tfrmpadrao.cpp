@@ -11,6 +11,7 @@
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbedit.h"
 #include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tedit.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -64,6 +65,11 @@ public:
     }
     void pgcPadraoChange() override { ++pageChanges; }
     void FormActivate() override { ++activations; }
+    void FormCloseQuery(bool& CanClose) override {
+        ++closeQueries;
+        if (closeQuery)
+            CanClose = closeQuery();
+    }
     void FormClose(CloseAction& action) override {
         TfrmPadrao::FormClose(action);
         ++closes;
@@ -92,9 +98,11 @@ public:
     int stateChanges = 0;
     int pageChanges = 0;
     int activations = 0;
+    int closeQueries = 0;
     int closes = 0;
     bool keepOnClose = false;
     std::function<void()> refresh;
+    std::function<bool()> closeQuery; // the answer of FormCloseQuery; none lets the window close
 };
 
 void showAndActivate(QWidget& window) {
@@ -336,6 +344,65 @@ private Q_SLOTS:
         QCOMPARE(window.pageChanges, 1);
     }
 
+    // The box's exit check runs before the page changes; when it fails the focus stays in the box and
+    // the page stays, whichever way the user asked for another page.
+    void failedExitCheckKeepsThePage_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("typed");
+        const QList<std::pair<const char*, int>> ways{
+            {"tab click", 0}, {"Ctrl+Tab", 1}, {"Ctrl+Shift+Tab", 2}, {"menu entry", 3}};
+        for (const auto& [name, way] : ways) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, check fails").arg(QLatin1String(name))))
+                << way << "ruim";
+            QTest::newRow(qPrintable(QStringLiteral("%1, check passes").arg(QLatin1String(name))))
+                << way << "bom";
+        }
+    }
+
+    void failedExitCheckKeepsThePage() {
+        QFETCH(int, way);
+        QFETCH(QString, typed);
+        TestWindow window;
+        putIn(window, State::Edit, 2);
+        showAndActivate(window);
+        window.pgcPadrao->setActivePage(window.tshFormulario);
+        int checks = 0;
+        QObject::connect(window.name, &TEdit::exited, &window, [&] {
+            ++checks;
+            if (window.name->text() == QLatin1String("ruim")) {
+                window.name->setFocus();
+                throw Abort();
+            }
+        });
+        window.name->setFocus();
+        QTRY_VERIFY(window.name->hasFocus());
+        window.name->selectAll();
+        QTest::keyClicks(window.name, typed);
+        QTabBar* tabs = window.pgcPadrao->tabBar();
+        switch (way) {
+        case 0:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            break;
+        case 1:
+            QTest::keyClick(window.name, Qt::Key_Tab, Qt::ControlModifier);
+            break;
+        case 2:
+            QTest::keyClick(window.name, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        default:
+            window.mnuFolhaDados->trigger();
+            break;
+        }
+        QCOMPARE(checks, 1);
+        const bool refused = typed == QLatin1String("ruim");
+        QCOMPARE(window.pgcPadrao->activePage(), refused ? window.tshFormulario : window.tshFolhaDados);
+        QCOMPARE(window.pageChanges, refused ? 0 : 1);
+        if (refused)
+            QVERIFY(window.name->hasFocus());
+        else
+            QVERIFY(window.tshFolhaDados->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void pageMenuEntriesShowTheirPage() {
         TestWindow window;
         putIn(window, State::Browse, 2);
@@ -404,6 +471,38 @@ private Q_SLOTS:
         QCOMPARE(window->closes, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(alive.isNull(), !keep);
+        delete alive.data();
+    }
+
+    // The close query decides before the close handling runs; a failing query keeps the window open too.
+    void closeQueryCanKeepTheWindowOpen_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("allowed") << "yes" << true;
+        QTest::newRow("refused") << "no" << false;
+        QTest::newRow("query fails") << "error" << false;
+    }
+
+    void closeQueryCanKeepTheWindowOpen() {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        RecordingPrompter prompts;
+        auto* window = new TestWindow;
+        QPointer<TestWindow> alive = window;
+        window->closeQuery = [answer] {
+            if (answer == QLatin1String("error"))
+                throw Error(QStringLiteral("Falha ao fechar."));
+            return answer == QLatin1String("yes");
+        };
+        showAndActivate(*window);
+        QCOMPARE(window->close(), closed);
+        QCOMPARE(window->closeQueries, 1);
+        QCOMPARE(window->closes, closed ? 1 : 0);
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(prompts.texts(),
+                 answer == QLatin1String("error") ? QStringList{"Falha ao fechar."} : QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(alive.isNull(), closed);
         delete alive.data();
     }
 

@@ -69,6 +69,8 @@ QString runLine(const QString& text, const QTextCharFormat& format, const QFont&
         line += QStringLiteral(" underline");
     if (format.foreground().style() != Qt::NoBrush)
         line += u' ' + format.foreground().color().name();
+    if (format.background().style() != Qt::NoBrush)
+        line += QStringLiteral(" on ") + format.background().color().name();
     return line;
 }
 

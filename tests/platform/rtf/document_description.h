@@ -10,7 +10,7 @@ namespace csa::rtf::test {
 
 // One line per block ("block center list=disc/1#0 left=48 indent=-24", with " mark=12pt" when
 // empty) followed by one line per run
-// ("  'text' Arial 10pt bold italic underline #ff0000"), with the formats as they show on screen;
+// ("  'text' Arial 10pt bold italic underline #ff0000 on #ffff00"), with the formats as they show on screen;
 // adjacent fragments that show alike are one run.
 QStringList describe(const QTextDocument& doc);
 

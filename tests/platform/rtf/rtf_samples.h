@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
+#include <QTest>
 
 // Documents as rich-edit controls and word processors write them.
 namespace csa::rtf::test {
@@ -74,10 +76,25 @@ struct Sample {
     QByteArray rtf;
 };
 
+// The files of the corpus folder, written for these tests: one for each kind of input that a reader
+// once got wrong.
+inline const QList<const char*> kCorpusFiles{"surrogate-pairs.rtf", "blank-before-rtf1.rtf", "highlight.rtf",
+                                             "code-page-1250.rtf", "code-page-mac.rtf"};
+
+inline QByteArray corpusFile(const char* name) {
+    QFile file(QFINDTESTDATA(QStringLiteral("corpus/") + QLatin1String(name)));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("RTF corpus file %s not found", name);
+    return file.readAll();
+}
+
 inline QList<Sample> allSamples() {
-    return {{"rich-edit text", kRichEditSample},     {"word processor text", kWordSample},
-            {"word processor table", kWordTable},    {"rich-edit bullets", kRichEditBullets},
-            {"rich-edit numbers", kRichEditNumbers}, {"word processor lists", kWordLists}};
+    QList<Sample> samples{{"rich-edit text", kRichEditSample},     {"word processor text", kWordSample},
+                          {"word processor table", kWordTable},    {"rich-edit bullets", kRichEditBullets},
+                          {"rich-edit numbers", kRichEditNumbers}, {"word processor lists", kWordLists}};
+    for (const char* name : kCorpusFiles)
+        samples.append({name, corpusFile(name)});
+    return samples;
 }
 
 } // namespace csa::rtf::test

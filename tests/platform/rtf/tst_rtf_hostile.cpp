@@ -160,11 +160,12 @@ void TestRtfHostile::truncatedAtEveryOffset() {
     QFETCH(QByteArray, rtf);
 
     const qsizetype end = rtf.lastIndexOf('}') + 1;
+    const qsizetype recognised = rtf.indexOf("\\rtf") + 4; // "{\rtf" whole, blanks after the brace or not
     QTextDocument doc;
     for (qsizetype length = 0; length <= rtf.size(); ++length) {
         const QByteArray prefix = rtf.left(length);
         const ReadReport report = read(prefix, doc);
-        QCOMPARE(report.rtf, length >= 5);
+        QCOMPARE(report.rtf, length >= recognised);
         QCOMPARE(report.unterminated, report.rtf && length < end);
         QCOMPARE(plainText(prefix), doc.toPlainText());
     }

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void text();
     void characterFormat_data();
     void characterFormat();
+    void highlight_data();
+    void highlight();
     void paragraphFormat_data();
     void paragraphFormat();
     void lists_data();
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void reportsHowTheInputEnded_data();
     void reportsHowTheInputEnded();
     void replacesContentsWithoutAnUndoStep();
+    void manyRunsInOneParagraph_data();
+    void manyRunsInOneParagraph();
 };
 
 void TestRtfReader::text_data() {
@@ -67,6 +71,19 @@ void TestRtfReader::text_data() {
         << QByteArray(R"({\rtf1 {\uc2 \u231??}\u227?o})") << QStringList{u"ção"_s};
     QTest::newRow("a brace ends the fallback")
         << QByteArray(R"({\rtf1\uc3 a\u231{b}c})") << QStringList{u"açbc"_s};
+    QTest::newRow("surrogate pair as two \\u without fallback")
+        << QByteArray(R"({\rtf1\ansi\uc1 a{\u55357 \u56835}b})")
+        << QStringList{QString::fromUcs4(U"a\U0001F603b")};
+    QTest::newRow("surrogate pair as two \\u with fallbacks")
+        << QByteArray(R"({\rtf1\uc1 \u55357?\u56835?!})") << QStringList{QString::fromUcs4(U"\U0001F603!")};
+    QTest::newRow("a first half alone")
+        << QByteArray(R"({\rtf1 \u55357?x\u-10179?\par y})") << QStringList{u"\uFFFDx\uFFFD"_s, u"y"_s};
+    QTest::newRow("a second half alone") << QByteArray(R"({\rtf1 x\u56835?y})") << QStringList{u"x\uFFFDy"_s};
+    QTest::newRow("two first halves, then the second")
+        << QByteArray(R"({\rtf1 \u55357?\u55357?\u56835?})")
+        << QStringList{u"\uFFFD"_s + QString::fromUcs4(U"\U0001F603")};
+    QTest::newRow("a group between the halves")
+        << QByteArray(R"({\rtf1 \u55357?{\b\u56835?}})") << QStringList{u"\uFFFD\uFFFD"_s};
     QTest::newRow("negative \\u above 32767 and a surrogate pair")
         << QByteArray(R"({\rtf1 \u-3913?\u8364?\u-10179?\u-8704?})")
         << QStringList{QString(QChar(0xF0B7)) + u"€"_s + QString::fromUcs4(U"\U0001F600")};
@@ -75,8 +92,32 @@ void TestRtfReader::text_data() {
         << QStringList{u"“Preço” – € 10,00… ™ŒŸ"_s};
     QTest::newRow("raw 8-bit bytes and upper-case hex")
         << QByteArray("{\\rtf1 Cora\xe7\xe3o \\'C9}") << QStringList{u"Coração É"_s};
-    QTest::newRow("other code pages read as 1252")
-        << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'e7})") << QStringList{u"ç"_s};
+    QTest::newRow("code page 1250") << QByteArray(R"({\rtf1\ansi\ansicpg1250 \'e8\'9a\'bf})")
+                                    << QStringList{u"čšż"_s};
+    QTest::newRow("code page 1251") << QByteArray(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})")
+                                    << QStringList{u"Привет"_s};
+    QTest::newRow("code page 1253") << QByteArray(R"({\rtf1\ansi\ansicpg1253 \'e1\'e2\'e3})")
+                                    << QStringList{u"αβγ"_s};
+    QTest::newRow("code page 1254") << QByteArray(R"({\rtf1\ansi\ansicpg1254 \'f0\'fe})")
+                                    << QStringList{u"ğş"_s};
+    QTest::newRow("code page 1258") << QByteArray(R"({\rtf1\ansi\ansicpg1258 \'f0})") << QStringList{u"đ"_s};
+    QTest::newRow("raw bytes in code page 1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \xe8"
+                                                               "ern\xfd}")
+                                                 << QStringList{u"černý"_s};
+    QTest::newRow("\\pc is code page 437")
+        << QByteArray(R"({\rtf1\pc \'82\'a4\'e1})") << QStringList{u"éñß"_s};
+    QTest::newRow("\\pca is code page 850")
+        << QByteArray(R"({\rtf1\pca \'82\'9b\'c6})") << QStringList{u"éøã"_s};
+    QTest::newRow("\\mac is Mac Roman")
+        << QByteArray(R"({\rtf1\mac \'8e\'87\'8d\'9a})") << QStringList{u"éáçö"_s};
+    QTest::newRow("\\ansicpg10000 is Mac Roman")
+        << QByteArray(R"({\rtf1\ansi\ansicpg10000 \'8e})") << QStringList{u"é"_s};
+    QTest::newRow("a byte without a character in its code page")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1253 a\'81b\'d2c})") << QStringList{u"a\uFFFDb\uFFFDc"_s};
+    QTest::newRow("code pages without a converter read as 1252")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932 \'e7\'80})") << QStringList{u"ç€"_s};
+    QTest::newRow("\\ansicpg1252 after another code page")
+        << QByteArray(R"({\rtf1\ansicpg1251\ansicpg1252 \'e7})") << QStringList{u"ç"_s};
     QTest::newRow("symbols and escapes")
         << QByteArray(R"({\rtf1 a\~b\-c\_d \{x\} \\ e\tab f\line g\emdash\endash\bullet)"
                       R"(\lquote\rquote\ldblquote\rdblquote})")
@@ -119,6 +160,8 @@ void TestRtfReader::text_data() {
     QTest::newRow("empty document") << QByteArray(R"({\rtf1\ansi})") << QStringList{QString()};
     QTest::newRow("leading blanks and byte order mark")
         << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 texto}") << QStringList{u"texto"_s};
+    QTest::newRow("blanks between the brace and \\rtf1")
+        << QByteArray("{ \t\r\n \\rtf1\\ansi texto}") << QStringList{u"texto"_s};
     QTest::newRow("plain text") << QByteArray("Texto simples\r\nsegunda linha")
                                 << QStringList{u"Texto simples"_s, u"segunda linha"_s};
     QTest::newRow("plain text in UTF-8")
@@ -128,6 +171,23 @@ void TestRtfReader::text_data() {
     QTest::newRow("text that only mentions rtf")
         << QByteArray("texto {\\rtf1 b}") << QStringList{u"texto {\\rtf1 b}"_s};
     QTest::newRow("empty input") << QByteArray() << QStringList{QString()};
+
+    QTest::newRow("corpus: surrogate pairs")
+        << corpusFile("surrogate-pairs.rtf")
+        << QStringList{QString::fromUcs4(U"Cliente satisfeito \U0001F603 com o treinamento."),
+                       QString::fromUcs4(U"Escrito por outro editor: \U0001F603 e \U0001F603."),
+                       u"Metade perdida: \uFFFDfim e \uFFFDfim."_s};
+    QTest::newRow("corpus: blank before \\rtf1")
+        << corpusFile("blank-before-rtf1.rtf")
+        << QStringList{u"Documento com espaço antes da palavra rtf1."_s};
+    QTest::newRow("corpus: highlight")
+        << corpusFile("highlight.rtf")
+        << QStringList{u"Pendência crítica resolvida; marcado em amarelo e texto comum."_s};
+    QTest::newRow("corpus: code page 1250")
+        << corpusFile("code-page-1250.rtf")
+        << QStringList{u"Dodavatel: Škoda Auto, červeně, žádný problém."_s};
+    QTest::newRow("corpus: Mac Roman")
+        << corpusFile("code-page-mac.rtf") << QStringList{u"Serviço de manutenção concluído."_s};
 }
 
 void TestRtfReader::text() {
@@ -219,6 +279,39 @@ void TestRtfReader::characterFormat() {
     QTEST(format.fontItalic(), "italic");
     QTEST(format.fontUnderline(), "underline");
     QTEST(format.foreground().style() == Qt::NoBrush ? QColor() : format.foreground().color(), "color");
+}
+
+// \highlight is the character background, by index of the colour table (0: none).
+void TestRtfReader::highlight_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+
+    const QByteArray corpus = corpusFile("highlight.rtf");
+    const QColor none;
+    QTest::newRow("white on navy") << corpus << u"Pendência"_s << QColor(Qt::white) << QColor(0, 0, 128);
+    QTest::newRow("\\highlight0 switches it off") << corpus << u"resolvida"_s << none << none;
+    QTest::newRow("in a group") << corpus << u"amarelo"_s << none << QColor(Qt::yellow);
+    QTest::newRow("after the group") << corpus << u"comum"_s << none << none;
+    const QByteArray table = R"({\rtf1{\colortbl;\red0\green128\blue0;})";
+    QTest::newRow("\\plain switches it off") << table + R"(\highlight1 a\plain b})" << u"b"_s << none << none;
+    QTest::newRow("an index outside the table is none")
+        << table + R"(\highlight7 a})" << u"a"_s << none << none;
+}
+
+void TestRtfReader::highlight() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, probe);
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+
+    QTextDocument doc;
+    read(rtf, doc);
+    const QTextCharFormat format = formatOf(doc, probe);
+    QVERIFY2(format.isValid(), qPrintable(probe));
+    QCOMPARE(format.foreground().style() == Qt::NoBrush ? QColor() : format.foreground().color(), foreground);
+    QCOMPARE(format.background().style() == Qt::NoBrush ? QColor() : format.background().color(), background);
 }
 
 void TestRtfReader::paragraphFormat_data() {
@@ -343,6 +436,39 @@ void TestRtfReader::replacesContentsWithoutAnUndoStep() {
 
     QTextCursor(&doc).insertText(u"novo "_s);
     QVERIFY(doc.isUndoAvailable());
+}
+
+// Formatting that changes thousands of times within a paragraph keeps every run, in order.
+void TestRtfReader::manyRunsInOneParagraph_data() {
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("perParagraph");
+    QTest::newRow("12,000 runs in one paragraph") << 1 << 6000;
+    QTest::newRow("12,000 runs in 400 paragraphs") << 400 << 15;
+}
+
+void TestRtfReader::manyRunsInOneParagraph() {
+    QFETCH(int, paragraphs);
+    QFETCH(int, perParagraph);
+    const QByteArray paragraph = QByteArray(R"(a\b b\b0 c)").repeated(perParagraph) + R"(\par )";
+    const QByteArray rtf =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 )" + paragraph.repeated(paragraphs) + "}";
+
+    QTextDocument doc;
+    read(rtf, doc);
+    QCOMPARE(doc.blockCount(), paragraphs);
+    const QString text = u"abc"_s.repeated(perParagraph);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QCOMPARE(block.text(), text);
+        int runs = 0;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment, ++runs) {
+            const bool bold = fragment.fragment().charFormat().fontWeight() == QFont::Bold;
+            QCOMPARE(bold, runs % 2 == 1);
+            if (bold)
+                QCOMPARE(fragment.fragment().text(), u"b"_s);
+        }
+        QCOMPARE(runs, 2 * perParagraph + 1); // "a", then "b" and "ca" in turn, then "c"
+    }
+    QCOMPARE(plainText(rtf), doc.toPlainText());
 }
 
 QTEST_MAIN(TestRtfReader)

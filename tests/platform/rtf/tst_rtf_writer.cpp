@@ -77,6 +77,11 @@ QTextCharFormat color(const QColor& c) {
     f.setForeground(c);
     return f;
 }
+QTextCharFormat highlighted(const QColor& c) {
+    QTextCharFormat f;
+    f.setBackground(c);
+    return f;
+}
 QTextCharFormat merged(QTextCharFormat a, const QTextCharFormat& b) {
     a.merge(b);
     return a;
@@ -161,6 +166,13 @@ void TestRtfWriter::roundTrip_data() {
             .type(u"preto "_s, color(Qt::black))
             .type(u"outro "_s, color(QColor(0x12, 0x34, 0x56)))
             .type(u"vermelho de novo"_s, color(Qt::red));
+    });
+    QTest::newRow("highlight") << Builder([](QTextCursor& c) {
+        Typist(c)
+            .type(u"branco no azul"_s, merged(color(Qt::white), highlighted(Qt::blue)))
+            .type(u" comum "_s)
+            .type(u"amarelo"_s, highlighted(Qt::yellow))
+            .type(u" azul no azul"_s, merged(color(Qt::blue), highlighted(Qt::blue)));
     });
     QTest::newRow("alignments") << Builder([](QTextCursor& c) {
         Typist(c)
@@ -318,6 +330,12 @@ void TestRtfWriter::formsOtherReadersKnow_data() {
     QTest::newRow("colour table with the automatic entry first")
         << Builder([](QTextCursor& c) { Typist(c).type(u"a"_s, color(Qt::red)); })
         << QByteArrayList{R"({\colortbl ;\red255\green0\blue0;})", R"(\cf1 a)"};
+    QTest::newRow("highlight from the colour table, switched off by 0")
+        << Builder([](QTextCursor& c) {
+               Typist(c).type(u"a"_s, merged(color(Qt::white), highlighted(Qt::red))).type(u"b"_s);
+           })
+        << QByteArrayList{R"({\colortbl ;\red255\green255\blue255;\red255\green0\blue0;})",
+                          R"(\cf1\highlight2 a\cf0\highlight0 b)"};
     QTest::newRow("fonts in the font table")
         << Builder([](QTextCursor& c) { Typist(c).type(u"a"_s, family(u"Tahoma"_s)); })
         << QByteArrayList{R"({\f1\fnil\fcharset0 Tahoma;})", R"(\f1)"};

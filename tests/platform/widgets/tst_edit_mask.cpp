@@ -9,6 +9,7 @@ namespace {
 const QString kHour = QStringLiteral("!99:99;0; ");
 const QString kCpf = QStringLiteral("000.000.000-00;0;_");
 const QString kCnpj = QStringLiteral("00.000.000/0000-00;0;_");
+const QString kKeptDate = QStringLiteral("99/99/9999;1;_");
 } // namespace
 
 class TestEditMask : public QObject {
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void parts();
     void format_data();
     void format();
+    void formatForDisplay_data();
+    void formatForDisplay();
     void strip_data();
     void strip();
     void roundTrip_data();
@@ -100,12 +103,59 @@ void TestEditMask::format_data() {
                            << "(11) 3333-4444";
     QTest::newRow("no mask returns text") << QString() << "abc"
                                           << "abc";
+    // A kept literal in the value closes its section: short sections sit against the literal.
+    QTest::newRow("short sections against kept literals") << kKeptDate << "1/2/2008"
+                                                          << "_1/_2/2008";
+    QTest::newRow("one short section") << kKeptDate << "01/2/2008"
+                                       << "01/_2/2008";
+    QTest::newRow("an empty section") << kKeptDate << "/2/2008"
+                                      << "__/_2/2008";
+    QTest::newRow("last section, closed by no literal, from the left") << kKeptDate << "1/2/08"
+                                                                       << "_1/_2/08__";
+    QTest::newRow("a literal missing from the value") << kKeptDate << "0102/2008"
+                                                      << "01/02/2008";
+    QTest::newRow("phone with a short section") << QStringLiteral("(99) 9999-9999;1;_") << "(11) 333-4444"
+                                                << "(11) _333-4444";
+    QTest::newRow("right-aligned with kept literals") << QStringLiteral("!99:99;1; ") << "8:30"
+                                                      << " 8:30";
+    QTest::newRow("right-aligned, short last section") << QStringLiteral("!99:99;1; ") << "12:3"
+                                                       << "12: 3";
+    QTest::newRow("right-aligned, kept literals not given") << QStringLiteral("!99:99;1; ") << "830"
+                                                            << " 8:30";
 }
 
 void TestEditMask::format() {
     QFETCH(QString, mask);
     QFETCH(QString, stored);
     QTEST(EditMask(mask).format(stored), "shown");
+}
+
+// Outside an edit box unfilled positions are blanks, whatever the mask's blank character.
+void TestEditMask::formatForDisplay_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("cpf complete") << kCpf << "12345678901"
+                                  << "123.456.789-01";
+    QTest::newRow("cpf incomplete") << kCpf << "1234"
+                                    << "123.4  .   -  ";
+    QTest::newRow("cnpj empty") << kCnpj << ""
+                                << "  .   .   /    -  ";
+    QTest::newRow("a blank in the value") << kCpf << "12 45678901"
+                                          << "12 .456.789-01";
+    QTest::newRow("short sections") << kKeptDate << "1/2/2008"
+                                    << " 1/ 2/2008";
+    QTest::newRow("hour") << kHour << "830"
+                          << " 8:30";
+    QTest::newRow("no mask returns text") << QString() << "abc"
+                                          << "abc";
+}
+
+void TestEditMask::formatForDisplay() {
+    QFETCH(QString, mask);
+    QFETCH(QString, stored);
+    QTEST(EditMask(mask).formatForDisplay(stored), "shown");
 }
 
 void TestEditMask::strip_data() {
@@ -164,6 +214,7 @@ void TestEditMask::roundTrip_data() {
     QTest::newRow("cpf partial") << kCpf << "987";
     QTest::newRow("cnpj") << kCnpj << "00000000000191";
     QTest::newRow("kept literals") << QStringLiteral("99/99/9999;1;_") << "31/12/1999";
+    QTest::newRow("kept literals, short sections") << kKeptDate << " 1/ 2/2008";
 }
 
 void TestEditMask::roundTrip() {

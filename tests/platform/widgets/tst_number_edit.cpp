@@ -30,8 +30,12 @@ void TestNumberEdit::typed_data() {
                               << "-3,25" << -3.25;
     QTest::newRow("third decimal refused") << "1,234"
                                            << "1,23" << 1.23;
-    QTest::newRow("thousands separator refused") << "1.234"
-                                                 << "1234" << 1234.0;
+    QTest::newRow("point typed as the decimal separator") << "12.5"
+                                                          << "12,5" << 12.5;
+    QTest::newRow("point is no thousands separator") << "1.234"
+                                                     << "1,23" << 1.23;
+    QTest::newRow("second separator refused") << "1,2.5"
+                                              << "1,25" << 1.25;
     QTest::newRow("letters refused") << "a1b"
                                      << "1" << 1.0;
     QTest::newRow("sign alone is zero") << "-"

@@ -145,8 +145,8 @@ private Q_SLOTS:
                 << QStringList{QStringLiteral("O →Horário divergente."), QStringLiteral("V →NC")};
             backendRow(backend, "a second verdict of the same auditor")
                 << QStringLiteral("reaudit") << kAuditor2 << kBruno << QStringList{QStringLiteral("V CO→NR")};
-            backendRow(backend, "an audit stamp alone") << QStringLiteral("stamp") << kAuditor2 << kBruno
-                                                        << QStringList{QStringLiteral("S AUDITOR2→AUDITOR2")};
+            backendRow(backend, "a stamp without a change of the audit")
+                << QStringLiteral("stamp") << kAuditor2 << kBruno << QStringList{};
             backendRow(backend, "confirmation")
                 << QStringLiteral("confirm") << kPlain << kAna << QStringList{QStringLiteral("C P→C")};
             backendRow(backend, "deletion")

@@ -187,9 +187,6 @@ private Q_SLOTS:
             backendRow(backend, "unknown verdict")
                 << kAuditor << kAna << QVariantMap{{QStringLiteral("IDRESUAUDITCSA"), QStringLiteral("XX")}}
                 << QStringLiteral("Resultado de auditoria inválido: XX.");
-            backendRow(backend, "only the stamp")
-                << kPlain << kAna << QVariantMap{{QStringLiteral("CDOPERAUDITCSA"), kPlain}}
-                << QStringLiteral("Operador não tem permissão para auditar csa.");
         }
     }
     void auditRefusals() {
@@ -206,6 +203,57 @@ private Q_SLOTS:
         QVERIFY_REFUSED(reply, "refused");
         QCOMPARE(reply.errorMessage, message);
         QCOMPARE(column(server.db(), QStringLiteral("NRVERSAOCSA"), employee, k8th).toInt(), 1);
+    }
+
+    // The stamp records an audit: a change of the verdict or the observation writes it, any other change
+    // keeps the stored one, whatever stamp the packet carries.
+    void stampFollowsTheAudit_data() {
+        QTest::addColumn<QString>("backendName");
+        QTest::addColumn<QString>("operatorCode");
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QVariantMap>("change");
+        QTest::addColumn<QString>("auditor");
+        QTest::addColumn<QDateTime>("auditedAt");
+        QTest::addColumn<int>("version");
+        const QVariantMap forgedStamp{{QStringLiteral("CDOPERAUDITCSA"), kAuditor},
+                                      {QStringLiteral("DTHRAUDITCSA"), at(2020, 1, 1)}};
+        const QDateTime brunoAudited = at(2026, 12, 9, 10, 20);
+        for (const QString& backend : backendNames()) {
+            backendRow(backend, "a verdict")
+                << kAuditor << kAna << QVariantMap{{QStringLiteral("IDRESUAUDITCSA"), QStringLiteral("CO")}}
+                << kAuditor << now() << 2;
+            backendRow(backend, "an observation")
+                << kAuditor2 << kBruno << QVariantMap{{QStringLiteral("DSOBSAUDITCSA"), QStringLiteral("Ok")}}
+                << kAuditor2 << now() << 2;
+            backendRow(backend, "a reference of another auditor's CSA, with a stamp")
+                << kAuditor << kBruno
+                << withValues(forgedStamp, {{QStringLiteral("DSREFERENCIA"), QStringLiteral("Outra")}})
+                << kAuditor2 << brunoAudited << 2;
+            backendRow(backend, "the verdict it had, with a stamp")
+                << kAuditor << kBruno
+                << withValues(forgedStamp, {{QStringLiteral("IDRESUAUDITCSA"), QStringLiteral("CO")}})
+                << kAuditor2 << brunoAudited << 1;
+            backendRow(backend, "only a stamp, without the audit right")
+                << kPlain << kAna << forgedStamp << QString() << QDateTime() << 1;
+        }
+    }
+    void stampFollowsTheAudit() {
+        FETCH_BACKEND(backend);
+        QFETCH(QString, operatorCode);
+        QFETCH(QString, employee);
+        QFETCH(QVariantMap, change);
+        QFETCH(QString, auditor);
+        QFETCH(QDateTime, auditedAt);
+        QFETCH(int, version);
+        ServerFixture server(backend);
+        const auto client = server.client(operatorCode);
+        const Table list = listOf(*client, k8th);
+        QVERIFY_OK(client->call(QStringLiteral("SetServPres"),
+                                {modifyArgument(list, rowOf(list, employee), change)}));
+        QCOMPARE(column(server.db(), QStringLiteral("CDOPERAUDITCSA"), employee, k8th).toString(), auditor);
+        const Table after = listOf(*client, k8th);
+        QCOMPARE(after.value(rowOf(after, employee), QStringLiteral("DTHRAUDITCSA")).toDateTime(), auditedAt);
+        QCOMPARE(column(server.db(), QStringLiteral("NRVERSAOCSA"), employee, k8th).toInt(), version);
     }
 
     // An auditor may audit again what they audited.

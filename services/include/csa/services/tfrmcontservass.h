@@ -2,6 +2,9 @@
 
 #include "csa/forms/tfrmpadrao.h"
 
+#include <QString>
+#include <utility>
+
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -49,6 +52,8 @@ public:
     explicit TfrmContServAss(QWidget* parent = nullptr);
     ~TfrmContServAss() override;
 
+    // Closing while the CSA or its description is being edited asks whether to discard the changes.
+    void FormCloseQuery(bool& CanClose) override;
     void FormClose(CloseAction& action) override;
     void sbtImprimirClick() override;
 
@@ -85,6 +90,7 @@ public:
 
     // --- History of the CSA (history_menu.cpp) -------------------------------------------------------------
     void mnuHistoricoClick();
+    void mnuExportarClick(); // list_export_menu.cpp
 
     // --- Shift times -------------------------------------------------------------------------------------
     void MostraHorarios();  // the sixteen boxes and both totals from the current row of cdsHorario
@@ -118,6 +124,7 @@ public:
     void panAtivFutExit();
     void mnuAtividadesClick();
     void dbgAtivProjDblClick();
+    void dbgAtivGerDblClick();
     void sbtOKClick();
     QString qryAtivGerIDATIVGERALCSAGetText(const Field& field, bool display) const;
     void qryAtivGerIDATIVGERALCSASetText(Field& field, const QString& text) const;
@@ -166,6 +173,7 @@ public:
     QAction* mnuFiltrar;
     QAction* mnuConfirmarCSA;
     QAction* mnuHistorico; // "Histórico da CSA" (Ctrl+H)
+    QAction* mnuExportar;  // "Exportar lista..."
 
     // List page "Serviços".
     QSplitter* Splitter1;
@@ -247,6 +255,15 @@ public:
     TDBRichEdit* dbrDescServ;
 
 private:
+    // Verdict and observation of the current record as its edit found them: a post stamps the audit
+    // only when it changes one of them.
+    std::pair<QString, QString> m_auditAtEdit;
+    // The description has been read for the edit under way (the state routine reads it once per edit).
+    bool m_descriptionReadForEdit = false;
+    // A post made by moving to another row of the list: the list is read again once the move is done,
+    // so that the row moved to is found again by its key.
+    bool m_refreshAfterMove = false;
+
     void createRecordSets();
     void createQueries();
     void createMessages();

@@ -140,4 +140,14 @@ void GetHrTrabPorValor(TNetConnection& net, QObject* form, const QString& stEmpr
                        const QDateTime& dtIni, const QDateTime& dtFin, RecordSet& target,
                        Busy busy = Busy::Show);
 
+// The print log: a report printed (`output` "I") or saved as PDF ("P"), by the code of its definition,
+// with the filter it covered (the four texts and two dates of Filtro), its audit period (empty dates
+// when it has none) and how many CSAs it held. The server adds the operator and its clock. No record
+// set is loaded.
+void SetImpressaoRel(TNetConnection& net, QObject* form, const QString& code, const QString& output,
+                     const QString& stEmpresa, const QString& stTodasEmp, const QString& stFuncionario,
+                     const QString& stTodosFunc, const QDateTime& dtIni, const QDateTime& dtFin,
+                     const QDateTime& dtIniAud, const QDateTime& dtFinAud, int csaCount,
+                     Busy busy = Busy::Show);
+
 } // namespace csa::calls

@@ -34,10 +34,17 @@ public:
     // Number of characters of the displayed text.
     int maxLength() const { return int(m_positions.size()); }
 
-    // Stored value -> displayed text: stored characters go into the input positions (from the right
-    // with "!"), literals are inserted when the value does not carry them, unfilled positions show the
-    // blank character. Without a mask the text is returned unchanged.
+    // Stored value -> the text of an edit box: stored characters go into the input positions (from the
+    // right with "!"), literals are inserted when the value does not carry them, unfilled positions show
+    // the blank character. Under a mask that keeps literals, a value that carries a literal closes its
+    // section there: a short section ("1/2/2008" under "99/99/9999") is placed against the literal, as
+    // "01/02/2008" places its digits, its unfilled positions before it. Without a mask the text is
+    // returned unchanged.
     QString format(const QString& stored) const;
+
+    // The same for showing a value outside an edit box (a list, a grid, a report): unfilled positions
+    // are blanks, since the blank character only marks where an edit box still takes input.
+    QString formatForDisplay(const QString& stored) const;
 
     // Displayed text -> stored value: literals dropped unless kept, blank characters read as spaces,
     // then leading blanks ("!") or trailing blanks trimmed. A text with no input position filled gives
@@ -59,6 +66,9 @@ private:
 
     void parse(const QString& mask);
     static QChar applyCase(const Position& position, QChar typed);
+    QString formatWith(const QString& stored, QChar unfilled) const;
+    QString formatSections(const QString& stored, QChar unfilled) const;
+    bool carriesLiterals(const QString& stored) const;
 
     QString m_text;
     QList<Position> m_positions;

@@ -8,10 +8,18 @@ namespace csa {
 // tab, a key), never of one made in code. Code adds pages with addPage(), sets them with setActivePage()
 // and enables them with setPageEnabled(); when disabling the current page makes the tab bar move to
 // another page, that move counts as made in code too.
+//
+// A page change asked for by the user first leaves the box that has the focus on the current page, so
+// that its exit check runs while its page is on screen; a failed check keeps the focus in the box, and
+// the change is refused.
 class PageControl : public QTabWidget {
     Q_OBJECT
 public:
     explicit PageControl(QWidget* parent = nullptr);
+
+    // Takes the focus out of the current page; false when a box's failed exit check took it back, which
+    // refuses the page change being made. Also for page changes that code makes for the user (a menu).
+    bool leaveActivePage();
 
     int addPage(QWidget* page, const QString& caption);
 
@@ -24,10 +32,16 @@ public:
 Q_SIGNALS:
     void change(); // the user made another page the active one
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void onCurrentChanged();
+    void focusActivePage();
 
     bool m_inCode = false;
+    bool m_leftPage = false; // the focus went to the tab bar to leave the page being changed
 };
 
 } // namespace csa

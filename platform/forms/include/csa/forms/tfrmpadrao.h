@@ -64,6 +64,9 @@ public:
     virtual void FormCreate() {}
     // The window became the active window of its frame (or of the desktop, without a frame).
     virtual void FormActivate() {}
+    // Asked first when the window is to close: clearing `CanClose` keeps it open, and so does a query that
+    // fails. Only an accepted close goes on to FormClose().
+    virtual void FormCloseQuery(bool& /*CanClose*/) {}
     // The close handling; `action` is Free unless changed (Free deletes the window after the close).
     virtual void FormClose(CloseAction& action);
 

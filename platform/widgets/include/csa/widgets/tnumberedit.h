@@ -7,7 +7,8 @@ class QDoubleValidator;
 namespace csa {
 
 // Number box: accepts a signed decimal number in the widget's locale (comma under pt_BR), without
-// thousands separators or currency sign; shows it with a fixed number of decimals once it is left.
+// thousands separators or currency sign, a typed point standing for the decimal separator; shows it with
+// a fixed number of decimals once it is left.
 class TNumberEdit : public TEdit {
     Q_OBJECT
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
@@ -22,6 +23,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -15,7 +15,6 @@ enum class HistoryEvent : char {
     Insertion = 'I',
     Verdict = 'V',      // before and after: the verdict codes
     Observation = 'O',  // before and after: the observation texts
-    Stamp = 'S',        // an audit stamp that changed neither: the auditors before and after
     Confirmation = 'C', // before and after: the situations
     Deletion = 'E',
 };

@@ -44,4 +44,7 @@ QCborValue GetHrTrab(CallContext& ctx, QCborArray& args);
 QCborValue GetRelServPres(CallContext& ctx, QCborArray& args);
 QCborValue GetPeriodo(CallContext& ctx, QCborArray& args);
 
+// Print log.
+QCborValue SetImpressaoRel(CallContext& ctx, QCborArray& args);
+
 } // namespace csa::methods

@@ -1,8 +1,7 @@
--- The history of every CSA: each change of its verdict or its observation (old and new value), each audit
--- stamp that changed neither, its insertion, its confirmation and its deletion, with the operator, the
--- server's moment and the client's address. IDEVENTOHIST: 'I' insertion, 'V' verdict, 'O' observation,
--- 'S' audit stamp (the auditors before and after), 'C' confirmation (situation before and after), 'E'
--- deletion. NRSEQHIST numbers the rows of one CSA from 1. DSHASHHIST is the SHA-256 (hex) of the row with
+-- The history of every CSA: each change of its verdict or its observation (old and new value, the row's
+-- operator and moment being the audit stamp that came with it), its insertion, its confirmation and its
+-- deletion, with the operator, the server's moment and the client's address. IDEVENTOHIST: 'I' insertion,
+-- 'V' verdict, 'O' observation, 'C' confirmation (situation before and after), 'E' deletion. NRSEQHIST numbers the rows of one CSA from 1. DSHASHHIST is the SHA-256 (hex) of the row with
 -- DSHASHANTHIST, the hash of the row before it (NULL for the first), so that a row changed behind the
 -- server's back breaks the chain ("csa-server history verify"). The history outlives a deleted CSA: no
 -- foreign key to SERVPREST. Rows are only ever added: the triggers below refuse every change and removal.
@@ -24,7 +23,7 @@ CREATE TABLE HISTSERVPREST (
     CONSTRAINT PK_HISTSERVPREST PRIMARY KEY (CDEMPRESA, CDFUNC, CDCLIENTE, DTSERVPREST, NRSERVPREST, NRSEQHIST),
     CONSTRAINT FK_HISTSERVPREST_OPERADOR FOREIGN KEY (CDOPERADOR) REFERENCES OPERADOR (CDOPERADOR),
     CONSTRAINT CK_HISTSERVPREST_SEQUENCIA CHECK (NRSEQHIST >= 1),
-    CONSTRAINT CK_HISTSERVPREST_EVENTO CHECK (IDEVENTOHIST IN ('I', 'V', 'O', 'S', 'C', 'E'))
+    CONSTRAINT CK_HISTSERVPREST_EVENTO CHECK (IDEVENTOHIST IN ('I', 'V', 'O', 'C', 'E'))
 );
 
 CREATE INDEX IX_HISTSERVPREST_MOMENTO ON HISTSERVPREST (DTHRHIST);
