@@ -103,6 +103,11 @@ QTestData& backendRow(const QString& backend, const char* name);
 QCborValue dateArg(const QDateTime& value);
 QCborValue dateArg(int year, int month, int day);
 
+// The service list of one day, as the client reads it before changing it; throws when refused.
+Table listOf(ModuleClient& client, const QDate& day);
+// The row of the list that belongs to the employee; throws when there is none.
+qsizetype rowOf(const Table& table, const QString& employee);
+
 // Inserts a row into a table of the fixture database (column names from the test).
 void insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values);
 // One value of the database, for checks after a call.

@@ -20,23 +20,6 @@ const QString kCompany = QStringLiteral("01");
 const QString kFirst = QStringLiteral("00001");
 const QDate k8th(2026, 12, 8);
 
-Table listOf(ModuleClient& client, const QDate& day) {
-    const csa::CallReply reply =
-        client.call(QStringLiteral("GetServPres"), {dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)),
-                                                    dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)), QString(),
-                                                    QString(), QString(), QString()});
-    if (!reply.ok)
-        throw std::runtime_error(reply.errorMessage.toStdString());
-    return Table(reply.result);
-}
-
-qsizetype rowOf(const Table& table, const QString& employee) {
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        if (table.text(i, QStringLiteral("CDFUNC")) == employee)
-            return i;
-    }
-    throw std::runtime_error("no such row");
-}
 
 QCborArray keyArgs(const QString& employee, const QDate& day = k8th) {
     return {kCompany, employee, kHorizonte, dateArg(day.year(), day.month(), day.day()), kFirst};
