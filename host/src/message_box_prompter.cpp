@@ -23,6 +23,7 @@ QList<Choice> choicesFor(Buttons buttons) {
     const Choice ok{"btnOk", QStringLiteral("OK"), QMessageBox::AcceptRole, Answer::Ok};
     switch (buttons) {
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return {{"btnSim", QStringLiteral("Sim"), QMessageBox::YesRole, Answer::Yes},
                 {"btnNao", QStringLiteral("Não"), QMessageBox::NoRole, Answer::No}};
     case Buttons::OkCancel:
@@ -41,7 +42,8 @@ QWidget* dialogParent() {
     return HostFrame::owner();
 }
 
-// The first choice is the default; Escape takes the last one (No, Cancel, or the only OK).
+// The first choice is the default, No where the question says so; Escape takes the last one (No, Cancel,
+// or the only OK).
 Answer showMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, Buttons buttons) {
     QMessageBox box(icon, title, text, QMessageBox::NoButton, dialogParent());
     box.setObjectName(QStringLiteral("msgPrompt"));
@@ -53,7 +55,8 @@ Answer showMessageBox(QMessageBox::Icon icon, const QString& title, const QStrin
         button->setObjectName(QLatin1String(choice.objectName));
         pushButtons << button;
     }
-    box.setDefaultButton(pushButtons.constFirst());
+    box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? pushButtons.constLast()
+                                                            : pushButtons.constFirst());
     box.setEscapeButton(pushButtons.constLast());
     box.exec();
     const auto clicked = std::find(pushButtons.cbegin(), pushButtons.cend(), box.clickedButton());

@@ -1,5 +1,4 @@
 #include "csa/contracts/calls.h"
-#include "csa/forms/box_color.h"
 #include "csa/forms/page_control.h"
 #include "csa/module/lifecycle.h"
 #include "csa/services/tfrmcontservass.h"
@@ -16,11 +15,7 @@ namespace csa {
 void TfrmContServAss::cdsServPresAfterOpen() {
     if (pgcPadrao->activePage() == tshFolhaDados)
         dbgPadrao->setFocus();
-    const CsaKey key(*cdsServPres);
-    calls::GetPesqProjeto(*netContServAss, this, key.C, key.F, *cdsPesqProjeto);
-    const QColor color = cdsPesqProjeto->isEmpty() ? normalWindowColor() : requiredEntryColor();
-    inputControls().setInputColor(dbeCdProjeto, color);
-    inputControls().setInputColor(dbeCdBaseLine, color);
+    AtualizaProjetos();
 }
 
 void TfrmContServAss::cdsServPresAfterScroll() {

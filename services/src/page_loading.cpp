@@ -13,6 +13,7 @@
 #include "switch_off.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace csa {
 
@@ -38,25 +39,38 @@ void TfrmContServAss::marcaPaginaAtiva() {
 }
 
 // The detail of the current CSA for the page on screen, in four blocks; a failed call ends the loader
-// there, so the blocks after it keep what they showed.
+// there, so the blocks after it keep what they showed. A CSA being inserted is not on the server yet: it
+// starts with an empty description and no shift times.
 void TfrmContServAss::CarregaPagina() {
     const QWidget* page = pgcPadrao->activePage();
     const bool edited = cdsServPres->state() == RecordSet::State::Edit;
+    const bool inserted = cdsServPres->state() == RecordSet::State::Insert;
     const CsaKey key(*cdsServPres);
 
     if ((page == tshDescricao || edited) && !isEditing(cdsDescServPres->state())) {
-        calls::GetDescServPres(*netContServAss, this, key.C, key.N, key.D, key.E, key.F, *cdsDescServPres);
+        if (inserted)
+            novaDescricao();
+        else
+            calls::GetDescServPres(*netContServAss, this, key.C, key.N, key.D, key.E, key.F,
+                                   *cdsDescServPres);
         dbeReferencia->setEnabled(Consiste::EmptyString(key.J));
     }
     if ((page == tshFormulario || edited) && Main::boCarregaHorario) {
         const SwitchOff loading(Main::boEdita);
-        calls::GetHorario(*netContServAss, this, key.E, key.F, key.C, key.N, key.D, *cdsHorario);
+        if (inserted)
+            cdsHorario->loadPacket(DataPacket::fromRows(cdsHorario->fields(), {}));
+        else
+            calls::GetHorario(*netContServAss, this, key.E, key.F, key.C, key.N, key.D, *cdsHorario);
         MostraHorarios();
     }
     if (page == tshFormulario) {
         const SwitchOff loading(Main::boEdita);
         const QDate date = key.D.date();
-        depDtServico->setDate(date);
+        {
+            // Showing the record's date is no change of it.
+            const QScopedValueRollback<bool> showing(m_mostrandoData, true);
+            depDtServico->setDate(date);
+        }
         edtDiaSemana->setText(Consiste::NomeSemana(date));
         cdsServPres->field(QStringLiteral("NRINSJURCLIE"))
             .setEditMask(Consiste::PictPess(cdsServPres->field(QStringLiteral("IDTPIJURCLIE")).asString()));

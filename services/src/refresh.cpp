@@ -18,12 +18,15 @@ public:
     explicit OneAfterScroll(RecordSet& set)
         : m_set(set)
         , m_handler(std::exchange(set.afterScroll, {})) {}
-    ~OneAfterScroll() { m_set.afterScroll = std::move(m_handler); }
+    ~OneAfterScroll() {
+        if (m_handler) // the block failed before run()
+            m_set.afterScroll = std::move(m_handler);
+    }
     OneAfterScroll(const OneAfterScroll&) = delete;
     OneAfterScroll& operator=(const OneAfterScroll&) = delete;
 
     void run() {
-        m_set.afterScroll = std::move(m_handler);
+        m_set.afterScroll = std::exchange(m_handler, {});
         if (m_set.afterScroll)
             m_set.afterScroll(m_set);
     }

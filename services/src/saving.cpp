@@ -39,10 +39,14 @@ void TfrmContServAss::sbtAlterarClick() {
     dtsPadraoStateChange();
 }
 
-// An edited record needs an observation for "NC". The auditor and the moment are stamped when the post
-// changes the verdict or the observation; an edit of anything else (the description) keeps the stamp, so
-// that it never shows an audit that did not happen nor locks the CSA to whoever edited it.
+// A new record goes to the server before its post completes. An edited record needs an observation for
+// "NC". The auditor and the moment are stamped when the post changes the verdict or the observation; an
+// edit of anything else (the description) keeps the stamp, so that it never shows an audit that did not
+// happen nor locks the CSA to whoever edited it.
 void TfrmContServAss::cdsServPresBeforePost() {
+    m_inclusaoGravada = false;
+    if (cdsServPres->state() == RecordSet::State::Insert)
+        gravaInclusao();
     if (cdsServPres->state() != RecordSet::State::Edit)
         return;
     const std::pair<QString, QString> audit = auditEntry(*cdsServPres);
@@ -60,6 +64,10 @@ void TfrmContServAss::cdsServPresBeforePost() {
 // the row clicked while the record set still stands on the posted one); a refresh now would find the
 // posted CSA, and the move would then go on to the clicked row's position in the list read again.
 void TfrmContServAss::cdsServPresAfterPost() {
+    if (m_inclusaoGravada) {
+        mostraInclusao();
+        return;
+    }
     sendServPresChanges();
     const QModelIndex clicked = dbgPadrao->currentIndex();
     if (clicked.isValid() && clicked.row() != cdsServPres->recNo()) {

@@ -2,6 +2,7 @@
 #include "csa/module/module_state.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/widgets/tdatasource.h"
+#include "csa/widgets/tdbedit.h"
 #include "switch_off.h"
 
 #include <QToolButton>
@@ -32,6 +33,9 @@ void TfrmContServAss::dtsPadraoStateChange() {
     mnuFiltrar->setEnabled(browse); // Ctrl+L in an edit would close the set and drop the edit
     mnuAtividades->setEnabled(!editing);
     habilitaConfirmarCSA();
+    // The reference takes typing while the CSA is edited or inserted; whether its box is enabled follows
+    // the project (the page loader and the project's change rule).
+    dbeReferencia->setReadOnly(!editing);
 
     // The page the state calls for is chosen from the page shown before any page is disabled (a disabled
     // current tab would otherwise have moved on by itself); an edit begun on the list page stays there.

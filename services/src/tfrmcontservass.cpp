@@ -7,6 +7,7 @@
 #include "csa/widgets/tdatasource.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 namespace csa {
 
@@ -26,11 +27,17 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
     createCommands();
     connectActivitiesPage();
     connectAuditAndSaving();
+    connectInsertion();
     dbtNome->setDataField(QStringLiteral("DSREFERENCIA"));
     dtsPadrao->setDataSet(cdsServPres); // last: binding runs the state-change routine
 }
 
-TfrmContServAss::~TfrmContServAss() = default;
+// The boxes of the data page outlive this part of the window while it is destroyed: their changes no
+// longer reach its handlers.
+TfrmContServAss::~TfrmContServAss() {
+    for (QLineEdit* box : tshFormulario->findChildren<QLineEdit*>())
+        disconnect(box, nullptr, this, nullptr);
+}
 
 void TfrmContServAss::FormClose(CloseAction& action) {
     TfrmPadrao::FormClose(action);

@@ -22,7 +22,7 @@ struct Seen {
 };
 
 // Waits for the message box, notes what it shows and answers it by clicking `button` (an object name) or,
-// for "escape", with the Escape key.
+// for "escape" and "enter", with that key.
 void answerNextBox(Seen& seen, const QString& button) {
     QTimer::singleShot(0, [&seen, button] {
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
@@ -36,6 +36,8 @@ void answerNextBox(Seen& seen, const QString& button) {
         seen.buttons.sort();
         if (button == QLatin1String("escape"))
             QTest::keyClick(box, Qt::Key_Escape);
+        else if (button == QLatin1String("enter"))
+            QTest::keyClick(box, Qt::Key_Return);
         else
             box->findChild<QAbstractButton*>(button)->click();
     });
@@ -86,6 +88,15 @@ private Q_SLOTS:
         QTest::newRow("question escape is no")
             << "question" << int(Buttons::YesNo) << "escape" << int(QMessageBox::Question) << "Confirmação"
             << yesNo << int(Answer::No);
+        QTest::newRow("question enter is yes")
+            << "question" << int(Buttons::YesNo) << "enter" << int(QMessageBox::Question) << "Confirmação"
+            << yesNo << int(Answer::Yes);
+        QTest::newRow("cautious question enter is no")
+            << "question" << int(Buttons::YesNoDefaultNo) << "enter" << int(QMessageBox::Question)
+            << "Confirmação" << yesNo << int(Answer::No);
+        QTest::newRow("cautious question yes")
+            << "question" << int(Buttons::YesNoDefaultNo) << "btnSim" << int(QMessageBox::Question)
+            << "Confirmação" << yesNo << int(Answer::Yes);
         QTest::newRow("question ok") << "question" << int(Buttons::OkCancel) << "btnOk"
                                      << int(QMessageBox::Question) << "Confirmação" << okCancel
                                      << int(Answer::Ok);

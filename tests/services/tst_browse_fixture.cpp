@@ -69,10 +69,11 @@ QStringList checkedPageEntries(const TfrmContServAss& window) {
     return checked;
 }
 
-Screen::Screen(const QString& operatorCode)
+Screen::Screen(const QString& operatorCode, const QStringList& generalTables)
     : database(test::permissionTables()
                << test::generalActivitiesTable()
-               << QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')")) {
+               << QStringLiteral("INSERT INTO ATIVGERALCSA VALUES ('0001', 'Almoço', 'A', 'N')")
+               << generalTables) {
     currentSession().operatorCode = operatorCode;
     currentSession().token = QByteArrayLiteral("scripted-token");
     server.setDefault(

@@ -48,7 +48,8 @@ QStringList checkedPageEntries(const csa::TfrmContServAss& window);
 // recorded prompts and busy transitions. Closes the main window, if one is open, when it ends.
 class Screen {
 public:
-    explicit Screen(const QString& operatorCode = kAuditor);
+    // `generalTables`: more statements for the general database, run after its own.
+    explicit Screen(const QString& operatorCode = kAuditor, const QStringList& generalTables = {});
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;

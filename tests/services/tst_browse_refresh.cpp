@@ -150,6 +150,25 @@ private Q_SLOTS:
         QCOMPARE(screen.busy.onCount(), 1);
     }
 
+    // After a refresh, and after a second one, moving to another CSA still loads its page: the refresh
+    // gives the list back its after-scroll handler.
+    void movesAfterRefreshesLoadTheirPage() {
+        BrowseWindow screen;
+        TfrmContServAss& window = screen.window();
+        screen.loadList({csaRow(1), csaRow(2), csaRow(3)});
+        screen.clickPage(window.tshFormulario);
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            screen.server.answer(QStringLiteral("GetServPres"),
+                                 servPresPacket({csaRow(1), csaRow(2), csaRow(3)}));
+            QTest::mouseClick(window.sbtVerificar, Qt::LeftButton);
+            screen.clear();
+            window.cdsServPres->moveTo(refresh + 1);
+            const QList<test::RecordedCall> loads = screen.server.callsTo(QStringLiteral("GetHorario"));
+            QCOMPARE(loads.size(), 1);
+            QVERIFY(loads.first().args.contains(QStringLiteral("C%1").arg(refresh + 2)));
+        }
+    }
+
     // On the activities page the refresh reads, for the CSA it returns to, the project items of its
     // employee, project and baseline up to the limit date, then its activities, then the general
     // activities.

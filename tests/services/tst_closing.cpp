@@ -71,7 +71,7 @@ void addChangeRows() {
 }
 
 RecordingPrompter::Entry discardQuestion() {
-    return {PromptKind::Question, kDiscard, Buttons::YesNo};
+    return {PromptKind::Question, kDiscard, Buttons::YesNoDefaultNo};
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "csa/data/datetime.h"
 
+#include <utility>
+
 namespace csa {
 
 namespace {
 
 constexpr qint64 msPerDay = 86'400'000;
+
+WallClockSource& clockSource() {
+    static WallClockSource source;
+    return source;
+}
 
 } // namespace
 
@@ -15,12 +22,18 @@ QDateTime wallClock(QDate date, QTime time) {
 }
 
 QDateTime nowWallClock() {
+    if (const WallClockSource& source = clockSource())
+        return source();
     const QDateTime local = QDateTime::currentDateTime();
     return wallClock(local.date(), local.time());
 }
 
 QDate today() {
-    return QDate::currentDate();
+    return nowWallClock().date();
+}
+
+WallClockSource setWallClockSource(WallClockSource source) {
+    return std::exchange(clockSource(), std::move(source));
 }
 
 qint64 toWallMs(const QDateTime& value) {

@@ -11,10 +11,17 @@ namespace csa {
 
 namespace {
 
-// The keys with which QTabWidget moves between its pages: Ctrl+Tab and Ctrl+Shift+Tab.
+// The keys with which QTabWidget moves between its pages: Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgUp, Ctrl+PgDown.
 bool changesPage(const QKeyEvent* event) {
-    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
-           (event->modifiers() & Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return event->modifiers() & Qt::ControlModifier;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -40,9 +47,13 @@ bool PageControl::leaveActivePage() {
     return true;
 }
 
-// A click on another tab is refused when the current page cannot be left.
+// A click on another tab, or a wheel turn over the tabs, is refused when the current page cannot be left.
 bool PageControl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != tabBar() || event->type() != QEvent::MouseButtonPress)
+    if (watched != tabBar())
+        return QTabWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel)
+        return !leaveActivePage();
+    if (event->type() != QEvent::MouseButtonPress)
         return QTabWidget::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const int index = tabBar()->tabAt(mouse->position().toPoint());

@@ -10,6 +10,7 @@ Answer fitted(Answer answer, Buttons buttons) {
     const bool affirmative = answer == Answer::Yes || answer == Answer::Ok;
     switch (buttons) {
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return affirmative ? Answer::Yes : Answer::No;
     case Buttons::OkCancel:
         return affirmative ? Answer::Ok : Answer::Cancel;
@@ -27,9 +28,7 @@ public:
     void warning(const QString& text) override { qWarning().noquote() << "warning:" << text; }
     Answer question(const QString& text, Buttons buttons) override {
         qInfo().noquote() << "question:" << text;
-        return buttons == Buttons::YesNo      ? Answer::No
-               : buttons == Buttons::OkCancel ? Answer::Cancel
-                                              : Answer::Ok;
+        return buttons == Buttons::Ok ? Answer::Ok : fitted(Answer::No, buttons);
     }
 };
 

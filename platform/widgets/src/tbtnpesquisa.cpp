@@ -6,6 +6,8 @@
 #include "list_window.h"
 #include "search_list_dialog.h"
 
+#include <QApplication>
+
 namespace csa {
 
 TBtnPesquisa::TBtnPesquisa(QWidget* parent)
@@ -38,8 +40,13 @@ void TBtnPesquisa::search() {
     }
     if (afterPesq)
         afterPesq(this);
-    if (m_associatedEdit)
-        m_associatedEdit->setFocus();
+    if (!m_associatedEdit)
+        return;
+    // The window is active again before the focus moves, so that the box typed in before the search is
+    // left (its exit runs) instead of only losing its place as the window's focus widget.
+    if (QWidget* owner = m_associatedEdit->window(); !owner->isActiveWindow())
+        QApplication::setActiveWindow(owner);
+    m_associatedEdit->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace csa

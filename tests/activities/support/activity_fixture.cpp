@@ -60,16 +60,7 @@ QVariantMap projectItemRow(const QString& sequence, const QString& description) 
 }
 
 QVariantMap insertedValues(const QVariant& changePacketArgument) {
-    const ChangePacket packet(changePacketArgument.toByteArray());
-    const FieldDefs fields = packet.fields();
-    const QList<RowChange> changes = packet.changes();
-    QVariantMap values;
-    if (changes.size() != 1 || changes.first().kind != RowChange::Kind::Insert)
-        return values;
-    const RowChange& change = changes.first();
-    for (qsizetype i = 0; i < change.changed.size(); ++i)
-        values.insert(fields.at(change.changed.at(i)).name, change.current.at(i));
-    return values;
+    return test::insertedValues(changePacketArgument);
 }
 
 WindowFixture::WindowFixture(const QString& situation)

@@ -74,6 +74,7 @@ void TestPrompts::fallbackAnswersCautiously_data() {
     QTest::addColumn<Buttons>("buttons");
     QTest::addColumn<Answer>("answer");
     QTest::newRow("yes/no") << Buttons::YesNo << Answer::No;
+    QTest::newRow("yes/no, no by default") << Buttons::YesNoDefaultNo << Answer::No;
     QTest::newRow("ok/cancel") << Buttons::OkCancel << Answer::Cancel;
     QTest::newRow("ok") << Buttons::Ok << Answer::Ok;
 }

@@ -8,6 +8,7 @@
 #include "csa/widgets/tbtnpesquisa.h"
 #include "csa/widgets/tdatasource.h"
 #include "csa/widgets/tdbgrid.h"
+#include "csa/widgets/tedit.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void pickPositionsTheSetAndRunsAfterPesq_data();
     void pickPositionsTheSetAndRunsAfterPesq();
     void cancelLeavesTheSetWhereItWas();
+    void pickLeavesTheBoxTypedIn();
     void codeListForm_data();
     void codeListForm();
     void listPicksCheckedCodes();
@@ -224,6 +226,24 @@ void TestSearch::cancelLeavesTheSetWhereItWas() {
     QTest::mouseClick(f.button, Qt::LeftButton);
     QVERIFY(!afterRan);
     QCOMPARE(f.set.recNo(), 1);
+}
+
+// The box that had the focus before the search is left when the focus goes to the associated box.
+void TestSearch::pickLeavesTheBoxTypedIn() {
+    Fixture f;
+    auto* typedIn = new TEdit(&f.window);
+    typedIn->show();
+    typedIn->setFocus();
+    QVERIFY(typedIn->hasFocus());
+    int exits = 0;
+    connect(typedIn, &TEdit::exited, this, [&] { ++exits; });
+    whenModal(this, [&](QWidget* modal) {
+        clickRow(listGrid(modal), 1);
+        clickButton(modal, "btnOk");
+    });
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    QCOMPARE(exits, 1);
+    QVERIFY(f.edit->hasFocus());
 }
 
 void TestSearch::codeListForm_data() {

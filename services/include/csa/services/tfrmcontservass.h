@@ -3,6 +3,7 @@
 #include "csa/forms/tfrmpadrao.h"
 
 #include <QString>
+#include <functional>
 #include <utility>
 
 class QCheckBox;
@@ -132,6 +133,65 @@ public:
     QString cdsAtivCSADTHRINIAPROCSAGetText(const Field& field, bool display) const;
     QString cdsAtivCSADTHRFIMAPROCSAGetText(const Field& field, bool display) const;
     void connectActivitiesPage(); // wires the handlers of this block; run by the constructor
+
+    // --- Insertion of a new CSA: service date, references, project and baseline, its post --------------
+    void sbtIncluirClick() override;
+    void depDtServicoChange();
+    void depDtServicoExit();
+    // Searches: the precondition and the list before, the picked row into the record after.
+    void btpFuncionarioBeforePesq(QObject* sender, bool& proceed);
+    void btpClienteBeforePesq(QObject* sender, bool& proceed);
+    void btpLicUsoBeforePesq(QObject* sender, bool& proceed);
+    void btpRepClieBeforePesq(QObject* sender, bool& proceed);
+    void btpPropostaBeforePesq(QObject* sender, bool& proceed);
+    void btpTipoServBeforePesq(QObject* sender, bool& proceed);
+    void btpProjetoBeforePesq(QObject* sender, bool& proceed);
+    void btpBaseLineBeforePesq(QObject* sender, bool& proceed);
+    void btpFuncionarioAfterPesq(QObject* sender);
+    void btpClienteAfterPesq(QObject* sender);
+    void btpLicUsoAfterPesq(QObject* sender);
+    void btpRepClieAfterPesq(QObject* sender);
+    void btpPropostaAfterPesq(QObject* sender);
+    void btpTipoServAfterPesq(QObject* sender);
+    void btpProjetoAfterPesq(QObject* sender);
+    void btpBaseLineAfterPesq(QObject* sender);
+    QString qryClienteNRINSJURCLIEGetText(const Field& field, bool display) const;
+    // Change rules: what a new code empties further down the form.
+    void dbeCdFuncChange();
+    void dbeCdClienteChange();
+    void dbeNrLicUsoChange();
+    void dbeCdRepClieChange();
+    void dbeNmRepClieChange();
+    void dbeNrPropChange();
+    void dbeNrVersPropChange();
+    void dbeCdTipoServChange();
+    void dbeCdProjetoChange();
+    // Leaving a code box runs its check.
+    void dbeCdFuncExit();
+    void dbeCdClienteExit();
+    void dbeNrLicUsoExit();
+    void dbeCdRepClieExit();
+    void dbeNrPropExit();
+    void dbeNrVersPropExit();
+    void dbeCdTipoServExit();
+    void dbeCdProjetoExit();
+    void dbeCdBaseLineExit();
+    void Vd_Funcionario();
+    void Vd_Cliente();
+    void Vd_LicUso();
+    void Vd_RepClie();
+    void Vd_Proposta();
+    void Vd_VersProp();
+    void Vd_TipoServ();
+    void vd_Projeto();
+    void vd_baseline();
+    // The client's projects for the employee into cdsPesqProjeto; the project and baseline boxes are
+    // highlighted while there is at least one.
+    void AtualizaProjetos();
+    // A new CSA goes to the server before its post completes, so that a refusal keeps it in insertion
+    // with everything typed; run by the before-post hook in the insert state.
+    void gravaInclusao();
+    void connectInsertion(); // wires the handlers of this block; run by the constructor
 
     // The filter dialog has been created for this window.
     bool boFiltroCriado = false;
@@ -275,6 +335,17 @@ private:
     void createShiftTimeGroups();
     void createActivitiesPage();
     void createDescriptionPage();
+
+    // Runs a check of a box of the data page. On a failure the data page becomes the active page, the box
+    // takes the focus (its text selected when asked) and the failure goes on.
+    void checkOnDataPage(QLineEdit* box, bool selectText, const std::function<void()>& check);
+    // After the refresh that follows a stored insertion: the new CSA becomes current.
+    void mostraInclusao();
+    // The description typed for a new CSA: a fresh row of cdsDescServPres.
+    void novaDescricao();
+
+    bool m_inclusaoGravada = false; // the insertion being posted is stored on the server
+    bool m_mostrandoData = false;   // the page loader writes the service date box
 };
 
 } // namespace csa

@@ -9,9 +9,9 @@ namespace csa {
 // and enables them with setPageEnabled(); when disabling the current page makes the tab bar move to
 // another page, that move counts as made in code too.
 //
-// A page change asked for by the user first leaves the box that has the focus on the current page, so
-// that its exit check runs while its page is on screen; a failed check keeps the focus in the box, and
-// the change is refused.
+// A page change asked for by the user (a click or a wheel turn on the tabs, Ctrl+Tab, Ctrl+PgUp/PgDown, a
+// menu) first leaves the box that has the focus on the current page, so that its exit check runs while
+// its page is on screen; a failed check keeps the focus in the box, and the change is refused.
 class PageControl : public QTabWidget {
     Q_OBJECT
 public:

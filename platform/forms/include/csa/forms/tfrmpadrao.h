@@ -140,7 +140,8 @@ protected:
     QToolButton* addToolButton(const QString& name, const QString& hint, const QIcon& icon);
     // A page menu entry that shows `page` and raises pgcPadraoChange(); checked while `page` is active.
     QAction* addPageEntry(const QString& name, const QString& caption, QWidget* page);
-    // What a page menu entry does: shows an enabled page, then the page-change handling.
+    // What a page menu entry does: shows an enabled page, then the page-change handling; a control of the
+    // active page that refuses to be left keeps its page.
     void showPageFromMenu(QWidget* page);
     // The caption of a page's menu entry, and of its tab without the accelerator mark.
     void setPageCaption(QWidget* page, const QString& menuCaption);

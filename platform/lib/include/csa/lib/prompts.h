@@ -12,7 +12,8 @@ namespace csa {
 // Every user prompt of the platform and the screen goes through the current Prompter: the host installs
 // a message-box implementation, tests and headless programs a RecordingPrompter.
 
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNoDefaultNo: a yes/no question whose default (the Enter key) is No, for answers that lose data.
+enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 enum class PromptKind { Error, Information, Warning, Question, SaveFile, Progress };
 

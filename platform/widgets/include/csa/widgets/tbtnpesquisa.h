@@ -13,8 +13,9 @@ namespace csa {
 // the button's record set; it may throw to end the search (csa::Abort silently, another error shown) or
 // clear `proceed`. An empty set shows the button's empty-list text as information. Otherwise a modal
 // list of the set (title: the button's title) lets the user pick a row: the set stands on it, afterPesq
-// runs and the focus goes to the associated box. Cancelling puts the set back on its row. The button
-// never takes the focus, so pressing it does not leave the box being typed in.
+// runs and the focus goes to the associated box (the box that had it is left, as by a click). Cancelling puts
+// the set back on its row. The button never takes the focus, so pressing it does not leave the box being
+// typed in.
 class TBtnPesquisa : public QToolButton {
     Q_OBJECT
 public:
