@@ -22,6 +22,8 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
+    const QString& logFile() const { return m_logFile; }
 
     // Milliseconds the server spent in the latest logged call of `method`; -1 when none is logged.
     double lastCallMs(const QString& method) const;

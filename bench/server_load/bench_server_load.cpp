@@ -6,6 +6,7 @@
 // Usage: bench_server_load [--size 40000] [--clients 16,64,256] [--seconds 8] [--warmup 1]
 //                          [--backends sqlite,postgresql] [--data-dir /tmp/csa-srvbench]
 #include "audit_database.h"
+#include "audit_options.h"
 #include "csa/data/errors.h"
 #include "direct_user.h"
 #include "machine.h"
@@ -170,19 +171,6 @@ void measureBackend(csa::serverdb::Backend backend, const Options& options, csa:
     }
 }
 
-QList<int> positiveNumbers(const QString& text) {
-    QList<int> values;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        values.append(part.trimmed().toInt(&ok));
-        if (!ok || values.last() <= 0)
-            throw csa::Error(QStringLiteral("Not a positive number: %1").arg(part));
-    }
-    if (values.isEmpty())
-        throw csa::Error(QStringLiteral("No number in \"%1\"").arg(text));
-    return values;
-}
-
 Options readOptions(const QCoreApplication& app) {
     const Options defaults;
     QCommandLineParser parser;
@@ -205,10 +193,7 @@ Options readOptions(const QCoreApplication& app) {
     options.clients = positiveNumbers(parser.value(QStringLiteral("clients")));
     options.seconds = positiveNumbers(parser.value(QStringLiteral("seconds"))).first();
     options.warmupSeconds = parser.value(QStringLiteral("warmup")).toInt();
-    options.backends.clear();
-    for (const QString& name :
-         parser.value(QStringLiteral("backends")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.backends.append(csa::serverdb::backendFromName(name.trimmed()));
+    options.backends = backendList(parser.value(QStringLiteral("backends")));
     options.dataDir = parser.value(QStringLiteral("data-dir"));
     return options;
 }
