@@ -1,9 +1,10 @@
-// The soak: A auditors for M minutes against one child csa-server on loopback, on SQLite and on
+// The soak: first a burst of B connections that come at once and go, to see the server's memory come
+// back; then A auditors for M minutes against one child csa-server on loopback, on SQLite and on
 // PostgreSQL, each running the audit cycle of bench_server_load as fast as the server answers, beside S
 // idle strangers that never sign on (opened again as soon as the server drops them) and a client that
 // sends garbage. Prints, per backend, the calls, errors and lost updates of the auditors, what the
 // strangers and the garbage met, and the server's threads, descriptors and resident memory over time.
-// Usage: bench_soak [--auditors 256] [--minutes 10] [--strangers 1000] [--size 40000]
+// Usage: bench_soak [--auditors 256] [--minutes 10] [--strangers 1000] [--burst 4000] [--size 40000]
 //                   [--backends sqlite,postgresql] [--data-dir /tmp/csa-srvbench]
 #include "audit_database.h"
 #include "audit_options.h"
@@ -33,19 +34,34 @@ constexpr int kSettleMs = 25000;
 const std::vector<QString> kStrangerHosts{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"),
                                           QStringLiteral("127.0.0.4"), QStringLiteral("127.0.0.5")};
 const QString kGarbageHost = QStringLiteral("127.0.0.9");
+const std::vector<QString> kBurstHosts{QStringLiteral("127.0.1.1"), QStringLiteral("127.0.1.2"),
+                                       QStringLiteral("127.0.1.3"), QStringLiteral("127.0.1.4"),
+                                       QStringLiteral("127.0.1.5"), QStringLiteral("127.0.1.6"),
+                                       QStringLiteral("127.0.1.7"), QStringLiteral("127.0.1.8")};
+constexpr int kBurstOpenMs = 30000;
 
 struct Options {
     int auditors = 256;
     int minutes = 10;
     int strangers = 1000;
+    int burst = 4000;
     int size = 40000;
     QList<csa::serverdb::Backend> backends{csa::serverdb::Backend::Sqlite,
                                            csa::serverdb::Backend::Postgresql};
     QString dataDir = QStringLiteral("/tmp/csa-srvbench");
 };
 
+// The server before a burst of connections, with them, and once they have gone.
+struct Burst {
+    int connections = 0;
+    ServerSample before;
+    ServerSample with;
+    ServerSample after;
+};
+
 struct SoakResult {
     QString backend;
+    Burst burst;
     LoadTally tally;
     UpdateCheck check;
     QList<ServerSample> samples; // during the load, its end last
@@ -69,14 +85,33 @@ template <typename Value> Value peak(const QList<ServerSample>& samples, Value S
     return most;
 }
 
+Burst burst(quint16 port, int connections, ServerSampler& sampler) {
+    Burst result;
+    result.before = sampler.now();
+    {
+        IdleStrangers arrivals(port, connections, kBurstHosts);
+        for (int waited = 0; waited < kBurstOpenMs; waited += 100) {
+            result.with = sampler.now();
+            if (result.with.descriptors - result.before.descriptors >= connections)
+                break; // the server holds them all
+            QThread::msleep(100);
+        }
+        result.connections = result.with.descriptors - result.before.descriptors;
+    }
+    QThread::msleep(kSettleMs);
+    result.after = sampler.now();
+    return result;
+}
+
 SoakResult soak(csa::serverdb::Backend backend, const Options& options, QTextStream& log) {
     const int workers = csa::ServerOptions::defaultWorkers();
     const AuditDatabase database(backend, options.size, options.dataDir, workers + kSpareConnections, log);
-    // The auditors all sign on from the loopback address at the same moment; each stranger host keeps a
-    // share of the strangers below that limit.
+    // The auditors all sign on from the loopback address at the same moment; each stranger host, and each
+    // host of the burst, keeps a share of its connections below that limit.
     const csa::bench::ServerProcess server(
         database.settings(), database.folder() + QStringLiteral("/server.log"),
-        {{QStringLiteral("max_unsigned_per_address"), qMax(options.auditors, options.strangers)}});
+        {{QStringLiteral("max_unsigned_per_address"),
+          std::max({options.auditors, options.strangers, int(options.burst / kBurstHosts.size()) + 1})}});
     ServerTarget target{server.port(), database.password(), {database.months(), database.auditor(), {}}};
     target.plan.load = QStringLiteral("soak/%1").arg(csa::serverdb::backendName(backend));
 
@@ -84,6 +119,8 @@ SoakResult soak(csa::serverdb::Backend backend, const Options& options, QTextStr
     result.backend = csa::serverdb::backendName(backend);
     const StoredAudits before = readStoredAudits(database.settings());
     ServerSampler sampler(server.processId(), server.logFile(), database.auditor(), kSampleEveryMs);
+    log << result.backend << ": a burst of " << options.burst << " connections..." << Qt::endl;
+    result.burst = burst(server.port(), options.burst, sampler);
     {
         IdleStrangers strangers(server.port(), options.strangers, kStrangerHosts);
         GarbageClient garbage(server.port(), kGarbageHost);
@@ -176,6 +213,7 @@ Options readOptions(const QCoreApplication& app) {
     number("auditors", "Auditors at once.", defaults.auditors);
     number("minutes", "Minutes of load on each backend.", defaults.minutes);
     number("strangers", "Idle connections that never sign on.", defaults.strangers);
+    number("burst", "Connections that come at once and go, before the load.", defaults.burst);
     number("size", "CSAs in the seeded database.", defaults.size);
     parser.addOption({QStringLiteral("backends"), QStringLiteral("sqlite, postgresql."),
                       QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
@@ -186,6 +224,7 @@ Options readOptions(const QCoreApplication& app) {
     options.auditors = positiveNumbers(parser.value(QStringLiteral("auditors"))).first();
     options.minutes = positiveNumbers(parser.value(QStringLiteral("minutes"))).first();
     options.strangers = positiveNumbers(parser.value(QStringLiteral("strangers"))).first();
+    options.burst = positiveNumbers(parser.value(QStringLiteral("burst"))).first();
     options.size = positiveNumbers(parser.value(QStringLiteral("size"))).first();
     options.backends = backendList(parser.value(QStringLiteral("backends")));
     options.dataDir = parser.value(QStringLiteral("data-dir"));
@@ -217,6 +256,12 @@ int main(int argc, char* argv[]) {
             << csa::bench::machineDescription() << "\n\n"
             << summary.text() << '\n';
         for (const SoakResult& result : results) {
+            const Burst& b = result.burst;
+            out << result.backend << ": a burst of " << b.connections
+                << " connections held at once, resident " << mib(b.before.residentKiB) << " MiB before, "
+                << mib(b.with.residentKiB) << " MiB with them (" << b.with.descriptors << " descriptors, "
+                << b.with.threads << " threads), " << mib(b.after.residentKiB)
+                << " MiB once they had gone.\n\n";
             out << result.backend << ", over time:\n\n" << timeline(result) << '\n';
             for (const QString& problem : {result.tally.firstError, result.check.firstProblem}) {
                 if (!problem.isEmpty())

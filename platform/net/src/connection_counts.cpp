@@ -1,5 +1,7 @@
 #include "connection_counts.h"
 
+#include <utility>
+
 namespace csa {
 
 ConnectionCounts::ConnectionCounts(ConnectionLimits limits)
@@ -16,7 +18,7 @@ Refusal ConnectionCounts::admit(const QHostAddress& peer) {
         return Refusal::Address;
     ++fromPeer;
     ++m_strangers;
-    ++m_total;
+    m_peak = qMax(m_peak, ++m_total);
     return Refusal::None;
 }
 
@@ -42,6 +44,11 @@ void ConnectionCounts::release(const QHostAddress& peer, bool signedOn) {
 int ConnectionCounts::total() const {
     const std::lock_guard lock(m_mutex);
     return m_total;
+}
+
+int ConnectionCounts::takePeak() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_peak, m_total);
 }
 
 int ConnectionCounts::strangers() const {

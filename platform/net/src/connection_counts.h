@@ -31,11 +31,14 @@ public:
     void release(const QHostAddress& peer, bool signedOn);
     int total() const;
     int strangers() const;
+    // The most connections held at once since the last call (or since the start).
+    int takePeak();
 
 private:
     const ConnectionLimits m_limits;
     mutable std::mutex m_mutex;
     int m_total = 0;
+    int m_peak = 0;
     int m_strangers = 0;
     QHash<QHostAddress, int> m_strangersByAddress;
 };

@@ -169,6 +169,10 @@ int RemoteServer::connectionCount() const {
     return d->counts ? d->counts->total() : 0;
 }
 
+int RemoteServer::takeConnectionPeak() {
+    return d->counts ? d->counts->takePeak() : 0;
+}
+
 // The listener first, so nothing new comes; then every socket closes, the running calls end and their
 // replies are dropped, and last the I/O threads destroy their connections.
 void RemoteServer::stop() {

@@ -43,6 +43,10 @@ int ModuleServer::connectionCount() const {
     return m_server->connectionCount();
 }
 
+int ModuleServer::takeConnectionPeak() {
+    return m_server->takeConnectionPeak();
+}
+
 void ModuleServer::stop() {
     m_server->stop();
 }

@@ -17,8 +17,8 @@ namespace csa::service {
 
 namespace {
 
-// How often the server looks whether a burst of connections has gone, and how many must have gone
-// since the last look for their memory to be given back.
+// How often the server looks whether a burst of connections has gone, and how many fewer than at the
+// most since the last look there must be for their memory to be given back.
 constexpr int kTrimCheckMs = 10000;
 constexpr int kTrimAfterConnections = 256;
 
@@ -78,13 +78,9 @@ int serve(const ServiceSettings& settings) {
     reportCapacity(server.capacity(), settings.server);
 
     QTimer trim;
-    int peak = 0;
-    QObject::connect(&trim, &QTimer::timeout, &trim, [&server, &peak] {
-        const int now = server.connectionCount();
-        if (peak - now >= kTrimAfterConnections)
+    QObject::connect(&trim, &QTimer::timeout, &trim, [&server] {
+        if (server.takeConnectionPeak() - server.connectionCount() >= kTrimAfterConnections)
             returnFreeMemory();
-        if (now > peak || peak - now >= kTrimAfterConnections)
-            peak = now;
     });
     trim.start(kTrimCheckMs);
 

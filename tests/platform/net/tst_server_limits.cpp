@@ -123,6 +123,23 @@ private Q_SLOTS:
         QCOMPARE(threadsOfThisProcess(), threads);
     }
 
+    // The server keeps the most connections it held between two looks, so that a burst that came and
+    // went in between is seen (serve gives their memory back).
+    void burstBetweenTwoLooksIsSeen() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.maxStrangersPerAddress = 1000;
+        EchoServer loop(options);
+        loop.start();
+        loop.server.takeConnectionPeak();
+        {
+            Strangers burst = strangersFrom(kOtherHost, loop.server.serverPort(), 300);
+            QTRY_VERIFY(loop.server.connectionCount() >= 300);
+        }
+        QTRY_COMPARE(loop.server.connectionCount(), 0);
+        QVERIFY(loop.server.takeConnectionPeak() >= 300);
+        QCOMPARE(loop.server.takeConnectionPeak(), 0);
+    }
+
     // Once the first bytes of a frame are in, the rest must follow within the frame time-out, before and
     // after the sign-on, however slowly it trickles in; a frame that comes in time is served.
     void stalledFrameDroppedAfterTheReadTimeOut_data() {

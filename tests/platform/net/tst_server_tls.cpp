@@ -42,6 +42,14 @@ class TstServerTls : public QObject {
         return options;
     }
 
+    // Starts the server and signs on to it over TLS, trusting its certificate.
+    void signOnOverTls(LoopbackServer& loop) const {
+        loop.start();
+        csa::currentSession().useTls = true;
+        csa::currentSession().tlsCaFile = path("server.pem");
+        csa::signOn(QStringLiteral("ANA"), QStringLiteral("s3nha"));
+    }
+
     static void addEcho(LoopbackServer& loop) {
         loop.add(QStringLiteral("Echo"), [](csa::CallContext& ctx, QCborArray& args) {
             args[0] = ctx.operatorCode;
@@ -61,16 +69,28 @@ private Q_SLOTS:
     void callsTravelEncrypted() {
         LoopbackServer loop(tlsOptions());
         addEcho(loop);
-        loop.start();
-        csa::currentSession().useTls = true;
-        csa::currentSession().tlsCaFile = path("server.pem");
-        csa::signOn(QStringLiteral("ANA"), QStringLiteral("s3nha"));
+        signOnOverTls(loop);
         csa::TNetConnection net;
         QCborArray args{QString()};
         const csa::CallReply reply = net.call(QStringLiteral("Echo"), args);
         QVERIFY(reply.ok);
         QCOMPARE(reply.result.toByteArray(), QByteArray("secret packet"));
         QCOMPARE(args.at(0).toString(), QStringLiteral("ANA"));
+    }
+
+    // The server closes an idle TLS connection; the client's next call opens a new one unnoticed.
+    void idleTlsConnectionReopenedTransparently() {
+        csa::ServerOptions options = tlsOptions();
+        options.idleTimeoutMs = 200;
+        LoopbackServer loop(options);
+        addEcho(loop);
+        signOnOverTls(loop);
+        csa::TNetConnection net;
+        QCborArray args{QString()};
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+        QTRY_VERIFY(!net.isConnected());
+        QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+        QCOMPARE(loop.authenticator->resumeCount(), 2);
     }
 
     void serverWithAnUntrustedCertificateRefused() {

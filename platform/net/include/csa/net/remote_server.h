@@ -66,6 +66,8 @@ public:
     quint16 serverPort() const;
     ServerCapacity capacity() const; // of the latest listen()
     int connectionCount() const;
+    // The most connections held at once since the last call (or since listen()).
+    int takeConnectionPeak();
 
     // Stops listening, closes every connection and joins every worker (a running call ends first).
     void stop();

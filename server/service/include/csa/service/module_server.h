@@ -32,6 +32,7 @@ public:
     quint16 port() const;
     ServerCapacity capacity() const; // what the listening server can hold
     int connectionCount() const;
+    int takeConnectionPeak(); // the most connections at once since the last call
     void stop();
 
 private:
