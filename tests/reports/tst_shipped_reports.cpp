@@ -17,6 +17,7 @@
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
+#include "general_on_server.h"
 #include "pdf_text.h"
 #include "test_database.h"
 
@@ -72,21 +73,6 @@ QString storedRow(const QSqlDatabase& db, const QString& sql) {
     return values.join(QLatin1Char(' '));
 }
 
-// The general database of the screen, opened read-only as the program opens it, on the server's database.
-dbgeral::Settings generalDatabaseOf(const serverdb::DatabaseSettings& server) {
-    dbgeral::Settings settings;
-    if (server.backend == serverdb::Backend::Sqlite) {
-        settings.path = server.sqlitePath;
-        return settings;
-    }
-    settings.driver = dbgeral::Settings::Driver::PostgreSQL;
-    settings.host = server.host;
-    settings.port = quint16(server.port);
-    settings.database = server.databaseName;
-    settings.user = server.user;
-    return settings;
-}
-
 // A database seeded with demo data, served on loopback and read by the screen as its general database,
 // the screen signed on as ADMIN with its list of every CSA of the year.
 class SeededScreen {
@@ -111,7 +97,7 @@ public:
         currentSession() = Session{};
         currentSession().port = server->port();
         signOn(QStringLiteral("ADMIN"), passwordOf(options.passwordFile, QStringLiteral("ADMIN")));
-        dbgeral::open(generalDatabaseOf(database.settings()));
+        test::openGeneralDatabase(database.settings());
         createForm(Cli_kov01500::frmContServAss);
         TfrmContServAss& window = *Cli_kov01500::frmContServAss;
         window.show();
