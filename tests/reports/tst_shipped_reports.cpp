@@ -24,8 +24,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -125,6 +127,7 @@ public:
 
 // What the dialog held once the report was saved.
 struct Run {
+    QString code;
     QString pdf;
     QList<QVariantMap> rows; // of the report's data source
 };
@@ -139,6 +142,7 @@ struct Period {
 Run savePreview(QObject* context, SeededScreen& screen, const QString& code, const QString& source,
                 Period audit = {QDate(2026, 1, 1), kToday}) {
     Run run;
+    run.code = code;
     run.pdf = screen.folder.filePath(QStringLiteral("KOV015%1.pdf").arg(code));
     whenModal(context, [&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmRelContServAss*>(modal);
@@ -244,7 +248,8 @@ private Q_SLOTS:
         // Billing order: by client, with day, client and grand totals.
         Run run = savePreview(this, screen, QStringLiteral("01"), QStringLiteral("OrdFatu"));
         QVERIFY(prompts.texts().isEmpty());
-        QString text = test::pdfText(run.pdf);
+        QString text;
+        readBack(backend, run, text);
         const int pages = test::pdfPages(run.pdf);
         QVERIFY(pages >= 2);
         verifyText(text, QStringLiteral("Ordem de Faturamento"));
@@ -265,7 +270,7 @@ private Q_SLOTS:
 
         // Worked hours: by employee, billed and served.
         run = savePreview(this, screen, QStringLiteral("02"), QStringLiteral("HrTrab"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Horas Trabalhadas"));
         verifyText(text, QStringLiteral("Funcionário: ") + run.rows.first().value("NMFUNC").toString());
         verifyText(text, QStringLiteral("Total geral: %1 CSA").arg(run.rows.size()));
@@ -275,7 +280,7 @@ private Q_SLOTS:
 
         // List of services of the period.
         run = savePreview(this, screen, QStringLiteral("03"), QStringLiteral("RelServPres"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Relação de Serviços Prestados"));
         verifyText(text, QStringLiteral("Período: 01/01/2026 a 10/12/2026"));
         verifyText(text, run.rows.last().value("NMFANTCLIE").toString());
@@ -283,7 +288,7 @@ private Q_SLOTS:
 
         // Evaluation of the current CSA: one page with its data and the form.
         run = savePreview(this, screen, QStringLiteral("04"), QStringLiteral("Avaliacao"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         QCOMPARE(test::pdfPages(run.pdf), 1);
         QVERIFY(!run.rows.isEmpty());
         verifyText(text, QStringLiteral("Avaliação de Atendimento"));
@@ -318,7 +323,7 @@ private Q_SLOTS:
                             [](const Audit& audit) { return audit.verdict == QLatin1String("NC"); }));
         run = savePreview(this, screen, QStringLiteral("06"), QStringLiteral("Periodo"), period);
         QVERIFY(prompts.texts().isEmpty());
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Relatório de Auditoria de CSA"));
         verifyText(text, QStringLiteral("Período de auditoria: %1 a %2")
                              .arg(period.first.toString("dd/MM/yyyy"), period.last.toString("dd/MM/yyyy")));
@@ -340,6 +345,21 @@ private Q_SLOTS:
                      .arg(period.first.toString("yyyy-MM-dd") + QStringLiteral("T00:00:00.000"),
                           period.last.toString("yyyy-MM-dd") + QStringLiteral("T00:00:00.000")));
     }
+
+private:
+    // The PDF's text. The seed makes the same data on both backends, so a report on PostgreSQL reads as it
+    // did on SQLite, but for the moment it was emitted.
+    void readBack(serverdb::Backend backend, const Run& run, QString& text) {
+        text = test::pdfText(run.pdf);
+        const QString shown =
+            QString(text).remove(QRegularExpression(QStringLiteral("Emitido em \\S+ às \\S+"))).simplified();
+        if (backend == serverdb::Backend::Sqlite)
+            m_sqliteTexts.insert(run.code, shown);
+        else if (m_sqliteTexts.contains(run.code))
+            QCOMPARE(shown, m_sqliteTexts.value(run.code));
+    }
+
+    QHash<QString, QString> m_sqliteTexts; // by report code
 };
 
 QTEST_MAIN(TestShippedReports)
