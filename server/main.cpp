@@ -1,4 +1,5 @@
 #include "csa/serverapp/database_commands.h"
+#include "csa/serverapp/history_command.h"
 #include "csa/serverapp/report_log_command.h"
 #include "csa/service/serve_command.h"
 
@@ -24,9 +25,12 @@ int main(int argc, char* argv[]) {
         return csa::service::runServeCommand(arguments, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("report-log"))
         return csa::serverapp::runReportLogCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("history"))
+        return csa::serverapp::runHistoryCommand(arguments, out, err);
     if (!arguments.isEmpty() && csa::serverapp::isDatabaseCommand(arguments.first()))
         return csa::serverapp::runDatabaseCommand(arguments, in, out, err);
-    err << QStringLiteral("Uso: csa-server serve | migrate | seed | operator | group | report-log [opções]")
+    err << QStringLiteral(
+               "Uso: csa-server serve | migrate | seed | operator | group | report-log | history [opções]")
         << Qt::endl;
     return 2;
 }

@@ -3,7 +3,9 @@
 #include "csa/forms/host_frame.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <algorithm>
 
@@ -62,7 +64,40 @@ Answer showMessageBox(QMessageBox::Icon icon, const QString& title, const QStrin
                                          : choices.at(clicked - pushButtons.cbegin()).answer;
 }
 
+class DialogProgress : public Progress {
+public:
+    DialogProgress(const QString& text, qint64 total)
+        : m_dialog(text, QStringLiteral("Cancelar"), 0, kSteps, dialogParent())
+        , m_total(qMax<qint64>(total, 1)) {
+        m_dialog.setObjectName(QStringLiteral("dlgProgresso"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(kShownAfterMs);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+    bool advance(qint64 done) override {
+        m_dialog.setValue(int(qMin(done, m_total) * kSteps / m_total));
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    static constexpr int kShownAfterMs = 500;
+    QProgressDialog m_dialog;
+    qint64 m_total;
+};
+
 } // namespace
+
+QString MessageBoxPrompter::saveFileName(const QString& caption, const QString& suggestedPath,
+                                         const QString& filters, QString* chosenFilter) {
+    return QFileDialog::getSaveFileName(dialogParent(), caption, suggestedPath, filters, chosenFilter);
+}
+
+std::unique_ptr<Progress> MessageBoxPrompter::progress(const QString& text, qint64 total) {
+    return std::make_unique<DialogProgress>(text, total);
+}
 
 MessageBoxPrompter::MessageBoxPrompter()
     : m_previous(setPrompter(this)) {}

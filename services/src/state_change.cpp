@@ -27,6 +27,8 @@ void TfrmContServAss::dtsPadraoStateChange() {
     mnuAlterar->setEnabled(browse && listed && listShown && abertoParaAuditoria());
     mnuExcluir->setEnabled(browse && listed);
     mnuVerificar->setEnabled(browse && listed);
+    mnuHistorico->setEnabled(browse && listed);
+    mnuExportar->setEnabled(browse && listed);
     sbtFiltrar->setEnabled(browse);
     mnuFiltrar->setEnabled(browse); // Ctrl+L in an edit would close the set and drop the edit
     mnuAtividades->setEnabled(!editing);

@@ -1,4 +1,5 @@
 #include "csa/forms/enabled_link.h"
+#include "csa/lib/guard.h"
 #include "csa/services/tfrmcontservass.h"
 #include "shortcut_priority.h"
 
@@ -41,7 +42,14 @@ void TfrmContServAss::createCommands() {
         addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuConfirmarCSA"), QStringLiteral("Confirmar CSA"),
                             QKeySequence(Qt::CTRL | Qt::Key_A));
     linkEnabled(mnuConfirmarCSA, sbtOK);
-    new ShortcutPriority(this, {mnuConfirmarCSA});
+    mnuHistorico =
+        addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuHistorico"), QStringLiteral("Histórico da CSA"),
+                            QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(mnuHistorico, &QAction::triggered, this, guarded([this](bool) { mnuHistoricoClick(); }));
+    mnuExportar = addMaintenanceEntry(mnuManutencao, QStringLiteral("mnuExportar"),
+                                      QStringLiteral("Exportar lista..."), QKeySequence());
+    connect(mnuExportar, &QAction::triggered, this, guarded([this](bool) { mnuExportarClick(); }));
+    new ShortcutPriority(this, {mnuConfirmarCSA, mnuHistorico});
 }
 
 } // namespace csa

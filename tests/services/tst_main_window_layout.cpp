@@ -246,8 +246,9 @@ private Q_SLOTS:
     void maintenanceMenu() {
         TfrmContServAss window;
         const QList<QAction*> entries = window.mnuManutencao->actions();
-        QCOMPARE(entries.mid(entries.size() - 3),
-                 (QList<QAction*>{window.mnuLinha, window.mnuFiltrar, window.mnuConfirmarCSA}));
+        QCOMPARE(entries.mid(entries.size() - 5),
+                 (QList<QAction*>{window.mnuLinha, window.mnuFiltrar, window.mnuConfirmarCSA,
+                                  window.mnuHistorico, window.mnuExportar}));
         QVERIFY(window.mnuLinha->isSeparator());
         for (QAction* entry : entries)
             QVERIFY2(window.mnuLinha == entry || !entry->isEnabled(), qPrintable(entry->objectName()));

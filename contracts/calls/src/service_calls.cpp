@@ -48,4 +48,10 @@ void SetConfirmaCSA(TNetConnection& net, QObject* form, const QString& E, const 
     invokeInto(net, form, QStringLiteral("SetConfirmaCSA"), args, target, BusyWriting, busy);
 }
 
+void GetHistServPres(TNetConnection& net, QObject* form, const QString& E, const QString& F, const QString& C,
+                     const QDateTime& D, const QString& N, RecordSet& target, Busy busy) {
+    QCborArray args{textArg(E), textArg(F), textArg(C), dateTimeArg(D), textArg(N)};
+    invokeInto(net, form, QStringLiteral("GetHistServPres"), args, target, BusyReading, busy);
+}
+
 } // namespace csa::calls

@@ -34,6 +34,26 @@ public:
 
 Prompter* installed = nullptr;
 
+class UncancelledProgress : public Progress {
+public:
+    bool advance(qint64) override { return true; }
+};
+
+class RecordedProgress : public Progress {
+public:
+    RecordedProgress(std::optional<qint64> cancelAt, qint64& reached)
+        : m_cancelAt(cancelAt)
+        , m_reached(reached) {}
+    bool advance(qint64 done) override {
+        m_reached = done;
+        return !m_cancelAt || done < *m_cancelAt;
+    }
+
+private:
+    std::optional<qint64> m_cancelAt;
+    qint64& m_reached;
+};
+
 } // namespace
 
 Prompter& prompter() {
@@ -45,6 +65,15 @@ Prompter* setPrompter(Prompter* next) {
     Prompter* previous = installed;
     installed = next;
     return previous;
+}
+
+QString Prompter::saveFileName(const QString& caption, const QString&, const QString&, QString*) {
+    qInfo().noquote() << "save file:" << caption;
+    return {};
+}
+
+std::unique_ptr<Progress> Prompter::progress(const QString&, qint64) {
+    return std::make_unique<UncancelledProgress>();
 }
 
 RecordingPrompter::RecordingPrompter()
@@ -73,6 +102,32 @@ Answer RecordingPrompter::question(const QString& text, Buttons buttons) {
     const Answer answer = m_script.front();
     m_script.pop_front();
     return answer;
+}
+
+QString RecordingPrompter::saveFileName(const QString& caption, const QString&, const QString&,
+                                        QString* chosenFilter) {
+    record(PromptKind::SaveFile, caption);
+    if (m_fileNames.empty())
+        return {};
+    const auto [path, filter] = m_fileNames.front();
+    m_fileNames.pop_front();
+    if (chosenFilter)
+        *chosenFilter = filter;
+    return path;
+}
+
+std::unique_ptr<Progress> RecordingPrompter::progress(const QString& text, qint64) {
+    record(PromptKind::Progress, text);
+    m_progressReached = 0;
+    return std::make_unique<RecordedProgress>(m_cancelAt, m_progressReached);
+}
+
+void RecordingPrompter::scriptFileName(const QString& path, const QString& filter) {
+    m_fileNames.emplace_back(path, filter);
+}
+
+void RecordingPrompter::cancelProgressAt(std::optional<qint64> done) {
+    m_cancelAt = done;
 }
 
 void RecordingPrompter::scriptAnswers(std::initializer_list<Answer> answers) {

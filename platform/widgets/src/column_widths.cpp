@@ -31,26 +31,27 @@ int designedWidth(const QTableView& view, const RecordSetModel& model, int colum
                           : view.horizontalHeader()->defaultSectionSize();
 }
 
-// The widest of the texts the column shows in its first rows, with what the view draws around a text (its
-// margins, a check box) measured on the first row.
-int shownWidth(const QTableView& view, int column) {
+// The widest of the texts the column shows in the rows from `first` to `last` (at most kMeasuredRows of
+// them), with what the view draws around a text (its margins, a check box) measured on the first one.
+int shownWidth(const QTableView& view, int column, int first, int last) {
     const QAbstractItemModel& shown = *view.model();
-    const int rows = std::min(shown.rowCount(), kMeasuredRows);
-    if (rows == 0)
+    last = std::min({last, shown.rowCount() - 1, first + kMeasuredRows - 1});
+    if (first < 0 || last < first)
         return 0;
     const auto textWidth = [&](int row) {
         return view.fontMetrics().horizontalAdvance(
             shown.index(row, column).data(Qt::DisplayRole).toString());
     };
     int widest = 0;
-    for (int row = 0; row < rows; ++row)
+    for (int row = first; row <= last; ++row)
         widest = std::max(widest, textWidth(row));
     QStyleOptionViewItem option;
     option.initFrom(view.viewport());
     option.font = view.font();
     option.fontMetrics = view.fontMetrics();
-    const QModelIndex first = shown.index(0, column);
-    const int around = view.itemDelegateForIndex(first)->sizeHint(option, first).width() - textWidth(0);
+    const QModelIndex measured = shown.index(first, column);
+    const int around =
+        view.itemDelegateForIndex(measured)->sizeHint(option, measured).width() - textWidth(first);
     return widest + std::max(around, kCellPadding);
 }
 
@@ -73,10 +74,18 @@ void sizeColumns(QTableView& view, const RecordSetModel& model) {
     QHeaderView& header = *view.horizontalHeader();
     header.setMinimumSectionSize(kNarrowestColumn);
     for (int column = 0; column < model.columns().size(); ++column) {
-        const int width =
-            std::max({designedWidth(view, model, column), header.sectionSizeHint(column),
-                      shownWidth(view, column), pickListWidth(view, model.columns().at(column).pickList)});
+        const int width = std::max({designedWidth(view, model, column), header.sectionSizeHint(column),
+                                    shownWidth(view, column, 0, kMeasuredRows - 1),
+                                    pickListWidth(view, model.columns().at(column).pickList)});
         header.resizeSection(column, width);
+    }
+}
+
+void widenColumns(QTableView& view, int first, int last) {
+    QHeaderView& header = *view.horizontalHeader();
+    for (int column = 0; column < header.count(); ++column) {
+        if (const int width = shownWidth(view, column, first, last); width > header.sectionSize(column))
+            header.resizeSection(column, width);
     }
 }
 

@@ -11,4 +11,7 @@ class RecordSetModel;
 // needed so that its title, the texts of its first rows and its drop-down choices show uncut.
 void sizeColumns(QTableView& view, const RecordSetModel& model);
 
+// Widens the columns whose texts in the rows from `first` to `last` would not show whole; never narrows.
+void widenColumns(QTableView& view, int first, int last);
+
 } // namespace csa

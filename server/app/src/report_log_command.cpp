@@ -5,6 +5,7 @@
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/sql_values.h"
+#include "text_table.h"
 
 #include <QCommandLineParser>
 #include <QSqlError>
@@ -44,6 +45,16 @@ QString periodText(const QVariant& from, const QVariant& to) {
     if (from.isNull() && to.isNull())
         return QStringLiteral("-");
     return QStringLiteral("%1 a %2").arg(dayText(from), dayText(to));
+}
+
+QString outputText(const QString& output) {
+    if (output == QLatin1String("I"))
+        return QStringLiteral("impressora");
+    if (output == QLatin1String("C"))
+        return QStringLiteral("lista CSV");
+    if (output == QLatin1String("X"))
+        return QStringLiteral("lista XLSX");
+    return QStringLiteral("PDF");
 }
 
 // A filter pair: "todos" for the all flag, else the list.
@@ -86,8 +97,7 @@ QList<QStringList> readLog(const QSqlDatabase& db, const Filter& filter) {
         rows << QStringList{moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                             query.value(1).toString(),
                             query.value(2).toString(),
-                            query.value(3).toString() == QLatin1String("I") ? QStringLiteral("impressora")
-                                                                            : QStringLiteral("PDF"),
+                            outputText(query.value(3).toString()),
                             query.value(4).toString(),
                             choiceText(query.value(5), query.value(6)),
                             choiceText(query.value(7), query.value(8)),
@@ -95,29 +105,6 @@ QList<QStringList> readLog(const QSqlDatabase& db, const Filter& filter) {
                             periodText(query.value(11), query.value(12))};
     }
     return rows;
-}
-
-void writeTable(QTextStream& out, const QList<QStringList>& rows) {
-    QList<qsizetype> widths;
-    for (const QString& heading : kHeadings)
-        widths << heading.size();
-    for (const QStringList& row : rows)
-        for (qsizetype i = 0; i < row.size(); ++i)
-            widths[i] = qMax(widths[i], row.at(i).size());
-    const auto line = [&](const QStringList& cells) {
-        QStringList padded;
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            padded << (i + 1 < cells.size() ? cells.at(i).leftJustified(widths.at(i)) : cells.at(i));
-        out << padded.join(QStringLiteral("  ")) << '\n';
-    };
-    line(kHeadings);
-    QStringList rules;
-    for (const qsizetype width : widths)
-        rules << QString(width, QLatin1Char('-'));
-    line(rules);
-    for (const QStringList& row : rows)
-        line(row);
-    out << QStringLiteral("%1 impressões.").arg(rows.size()) << Qt::endl;
 }
 
 } // namespace
@@ -152,7 +139,9 @@ int runReportLogCommand(const QStringList& arguments, QTextStream& out, QTextStr
         if (serverdb::schemaVersion(db) < kPrintLogVersion)
             throw serverdb::DatabaseError(QStringLiteral(
                 "O esquema do banco de dados não tem o registro de impressões; execute csa-server migrate."));
-        writeTable(out, readLog(db, filter));
+        const QList<QStringList> rows = readLog(db, filter);
+        writeTextTable(out, kHeadings, rows);
+        out << QStringLiteral("%1 impressões.").arg(rows.size()) << Qt::endl;
     } catch (const serverdb::DatabaseError& error) {
         err << error.message() << Qt::endl;
         code = 1;

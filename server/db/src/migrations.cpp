@@ -85,6 +85,9 @@ const QList<MigrationStep>& schemaMigrations() {
          schemaScript(QStringLiteral("003_proposals_and_projects.sql"))},
         {4, QStringLiteral("service records"), schemaScript(QStringLiteral("004_service_records.sql"))},
         {5, QStringLiteral("print log"), schemaScript(QStringLiteral("005_print_log.sql"))},
+        {6, QStringLiteral("history of the CSAs"), schemaScript(QStringLiteral("006_csa_history.sql"))},
+        {7, QStringLiteral("list exports in the print log"),
+         schemaScript(QStringLiteral("007_export_log.sql"))},
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "csa/serverdb/migrations.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace csa::serverdb {
 
@@ -28,26 +29,46 @@ QString translateForSqlite(QString statement) {
     return statement;
 }
 
-QString withoutComments(const QString& script) {
-    QStringList kept;
-    for (const QString& line : script.split(QLatin1Char('\n'))) {
-        if (!line.trimmed().startsWith(QLatin1String("--")))
-            kept.append(line);
-    }
-    return kept.join(QLatin1Char('\n'));
+// A comment line that gives the statement after it to one backend only: "-- backend: sqlite".
+std::optional<Backend> backendMark(const QString& line) {
+    static const QRegularExpression mark(QStringLiteral("^\\s*--\\s*backend:\\s*(sqlite|postgresql)\\s*$"));
+    const QRegularExpressionMatch match = mark.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return backendFromName(match.captured(1));
 }
 
 } // namespace
 
 QStringList scriptStatements(const QString& script, Backend backend) {
-    static const QRegularExpression statementEnd(QStringLiteral(";[ \\t]*(\\n|$)"));
+    static const QRegularExpression statementEnd(QStringLiteral(";[ \\t]*$"));
     QStringList statements;
-    for (const QString& part : withoutComments(script).split(statementEnd)) {
-        const QString statement = part.trimmed();
-        if (statement.isEmpty())
+    QStringList lines;
+    std::optional<Backend> only;
+    bool inBody = false; // between the $$ that open and close a function body
+    const auto finish = [&] {
+        const QString statement = lines.join(QLatin1Char('\n')).trimmed();
+        if (!statement.isEmpty() && (!only || *only == backend))
+            statements.append(backend == Backend::Sqlite ? translateForSqlite(statement) : statement);
+        lines.clear();
+        only.reset();
+    };
+    for (const QString& line : script.split(QLatin1Char('\n'))) {
+        if (!inBody && line.trimmed().startsWith(QLatin1String("--"))) {
+            if (const std::optional<Backend> marked = backendMark(line))
+                only = marked;
             continue;
-        statements.append(backend == Backend::Sqlite ? translateForSqlite(statement) : statement);
+        }
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            inBody = !inBody;
+        if (!inBody && statementEnd.match(line).hasMatch()) {
+            lines.append(line.left(line.lastIndexOf(QLatin1Char(';'))));
+            finish();
+        } else {
+            lines.append(line);
+        }
     }
+    finish();
     return statements;
 }
 

@@ -3,6 +3,7 @@
 #include "csa/methods/server_connection.h"
 #include "csa/serverdb/sql_values.h"
 #include "csa_activities.h"
+#include "history_writer.h"
 #include "method_args.h"
 #include "packet_rows.h"
 #include "write_support.h"
@@ -33,6 +34,8 @@ QCborValue SetConfirmaCSA(CallContext& ctx, QCborArray& args) {
                             " NRVERSAOCSA = NRVERSAOCSA + 1 WHERE ") +
                  key.condition(QStringLiteral("SERVPREST")),
              QVariantList{ctx.operatorCode, serverdb::timestampValue(connection.now())} + key.values());
+    HistoryWriter(db, ctx.operatorCode, connection.now(), ctx.peerAddress)
+        .record(key, HistoryEvent::Confirmation, QStringLiteral("P"), QStringLiteral("C"));
     QCborValue activities = csaActivities(db, key);
     transaction.commit();
     return activities;

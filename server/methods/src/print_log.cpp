@@ -28,9 +28,12 @@ QCborValue SetImpressaoRel(CallContext& ctx, QCborArray& args) {
     const qint64 count = in.integer(10);
     if (code.isEmpty() || code.size() > kCodeSize)
         throw refusal(QStringLiteral("Código de relatório inválido: \"%1\".").arg(code));
-    if (output != QLatin1String("I") && output != QLatin1String("P"))
-        throw refusal(
-            QStringLiteral("Saída de impressão inválida: \"%1\" (I impressora, P arquivo PDF).").arg(output));
+    static const QStringList outputs{QStringLiteral("I"), QStringLiteral("P"), QStringLiteral("C"),
+                                     QStringLiteral("X")};
+    if (!outputs.contains(output))
+        throw refusal(QStringLiteral("Saída de impressão inválida: \"%1\" (I impressora, P arquivo PDF, C "
+                                     "lista em CSV, X lista em XLSX).")
+                          .arg(output));
     if (count < 0 || count > std::numeric_limits<int>::max())
         throw refusal(QStringLiteral("Quantidade de CSAs inválida: %1.").arg(count));
     const ServerConnection& connection = ctx.state<ServerConnection>();

@@ -30,7 +30,7 @@ QCborValue SetServPres(CallContext& ctx, QCborArray& args) {
     OperatorRights rights(connection.db(), ctx.operatorCode);
     readAhead(connection.db(), rights, serviceRows);
     WriteTransaction transaction(connection.db());
-    ServPresWriter writer(connection.db(), rights, connection.now());
+    ServPresWriter writer(connection.db(), rights, connection.now(), ctx.peerAddress);
     for (const ChangedRow& row : serviceRows)
         writer.apply(row);
     for (const ChangedRow& row : descriptionRows)

@@ -124,10 +124,11 @@ void readAhead(const QSqlDatabase& db, OperatorRights& rights, const QList<Chang
     }
 }
 
-ServPresWriter::ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now)
+ServPresWriter::ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now, QString clientAddress)
     : m_db(std::move(db))
     , m_rights(rights)
-    , m_now(std::move(now)) {}
+    , m_now(std::move(now))
+    , m_history(m_db, rights.operatorCode(), m_now, std::move(clientAddress)) {}
 
 void ServPresWriter::apply(const ChangedRow& row) {
     switch (row.kind()) {
@@ -217,6 +218,8 @@ void ServPresWriter::modify(const ChangedRow& row) {
                      QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
     if (written != 1)
         throw conflictError();
+    if (audited)
+        m_history.recordAudit(key, stored, values);
     m_written.append(key);
 }
 
@@ -232,6 +235,7 @@ void ServPresWriter::remove(const ChangedRow& row) {
         runWrite(m_db, deleteSql(), key.values() + QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
     if (deleted != 1)
         throw conflictError();
+    m_history.record(key, HistoryEvent::Deletion);
 }
 
 void ServPresWriter::insert(const ChangedRow& row) {
@@ -278,6 +282,9 @@ void ServPresWriter::insert(const ChangedRow& row) {
                  placeholders(columns.size() + 3) + QStringLiteral(")"),
              key.values() + boundValues(values, writableFields()) +
                  QVariantList{QStringLiteral("P"), serverdb::timestampValue(m_now), m_rights.operatorCode()});
+    m_history.record(key, HistoryEvent::Insertion, {}, QStringLiteral("P"));
+    if (audited)
+        m_history.recordAudit(key, {}, values);
     m_written.append(key);
 }
 

@@ -2,6 +2,7 @@
 
 #include "changed_rows.h"
 #include "csa_key.h"
+#include "history_writer.h"
 #include "reference_checks.h"
 #include "write_support.h"
 
@@ -13,10 +14,11 @@ namespace csa::methods {
 // Applies the rows of the change packets of SetServPres inside the caller's transaction. Every row is
 // matched against the CSA as stored: a CSA that is gone, or whose stored values differ from the values the
 // packet read, was changed by someone else and the row is refused (csa::Error "conflict"). Rules and
-// rights refuse with csa::Error "refused". The caller rolls back on any refusal.
+// rights refuse with csa::Error "refused". The caller rolls back on any refusal. Insertions, audits and
+// deletions leave their rows in the history, written with the client's address.
 class ServPresWriter {
 public:
-    ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now);
+    ServPresWriter(QSqlDatabase db, OperatorRights& rights, QDateTime now, QString clientAddress);
 
     // A row of the change packet of cdsServPres.
     void apply(const ChangedRow& row);
@@ -39,6 +41,7 @@ private:
     OperatorRights& m_rights;
     QDateTime m_now;
     QList<CsaKey> m_written; // CSAs inserted or modified by this packet
+    HistoryWriter m_history;
 };
 
 // What applying the rows of cdsServPres will need, done before the write transaction begins: the

@@ -14,6 +14,7 @@ void addModuleMethods(RemoteServer& server) {
         {"GetDataServ", methods::GetDataServ},
         {"GetDescServPres", methods::GetDescServPres},
         {"GetHorario", methods::GetHorario},
+        {"GetHistServPres", methods::GetHistServPres},
         {"GetProposta", methods::GetProposta},
         {"GetTipoServ", methods::GetTipoServ},
         {"GetPesqProjeto", methods::GetPesqProjeto},

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void columnsTitlesAndWidths();
     void columnsWidenToWhatTheyShow_data();
     void columnsWidenToWhatTheyShow();
+    void addedRowsWidenTheColumns();
     void defaultColumnsAreTheVisibleFields();
     void currentRowFollowsTheSet();
     void setFollowsTheGrid();
@@ -152,6 +153,18 @@ void TestDBGrid::columnsWidenToWhatTheyShow() {
     QVERIFY(editor);
     editor->setCurrentText(QStringLiteral("Não - Conforme"));
     QVERIFY2(editor->width() >= editor->sizeHint().width(), qPrintable(QString::number(editor->width())));
+}
+
+// A row added after the load, into an empty list, widens the columns it would not fit.
+void TestDBGrid::addedRowsWidenTheColumns() {
+    Fixture f(0);
+    f.grid.setColumns({{"CODIGO", {}, 10, {}}, {"NOME", {}, 10, {}}});
+    f.set.append();
+    f.set.field("CODIGO").setAsString(QStringLiteral("0001"));
+    f.set.field("NOME").setAsString(QStringLiteral("Reunião de alinhamento com a diretoria"));
+    f.set.post();
+    QCOMPARE(f.grid.model()->rowCount(), 1);
+    QCOMPARE(firstCutText(f.grid), QString());
 }
 
 void TestDBGrid::defaultColumnsAreTheVisibleFields() {

@@ -18,7 +18,7 @@ const QStringList kTables = {
     QStringLiteral("VERPROPKOV"),    QStringLiteral("TIPOSERV"),     QStringLiteral("SERVPROPKOV"),
     QStringLiteral("AGENDASERV"),    QStringLiteral("PROJETO"),      QStringLiteral("BASELINEPROJ"),
     QStringLiteral("ITCRONPRJ"),     QStringLiteral("CHTSERV"),      QStringLiteral("SERVPREST"),
-    QStringLiteral("DESCSERVPREST"), QStringLiteral("ATIVCSA"),
+    QStringLiteral("DESCSERVPREST"), QStringLiteral("ATIVCSA"),      QStringLiteral("HISTSERVPREST"),
 };
 
 bool hasTable(const QSqlDatabase& db, const QString& table) {
@@ -166,6 +166,28 @@ private Q_SLOTS:
         QCOMPARE(scriptStatements(script, Backend::Postgresql),
                  (QStringList{QStringLiteral("CREATE TABLE A (\n    X INTEGER\n)"),
                               QStringLiteral("INSERT INTO A (X) VALUES (1)")}));
+    }
+
+    // A marked statement goes to its backend only; a function body keeps its inner statements.
+    void backendStatementsAndFunctionBodies() {
+        const QString script = QStringLiteral(
+            "CREATE TABLE A (\n    X INTEGER\n);\n"
+            "-- backend: sqlite\nCREATE TRIGGER T BEFORE DELETE ON A\nBEGIN SELECT RAISE(ABORT, 'no'); END;\n"
+            "-- backend: postgresql\nCREATE FUNCTION F() RETURNS TRIGGER LANGUAGE plpgsql AS $$\nBEGIN\n"
+            "    RAISE EXCEPTION 'no';\nEND\n$$;\n"
+            "INSERT INTO A (X) VALUES (1);\n");
+        const QString table = QStringLiteral("CREATE TABLE A (\n    X INTEGER\n)");
+        const QString insert = QStringLiteral("INSERT INTO A (X) VALUES (1)");
+        QCOMPARE(scriptStatements(script, Backend::Sqlite),
+                 (QStringList{table,
+                              QStringLiteral("CREATE TRIGGER T BEFORE DELETE ON A\n"
+                                             "BEGIN SELECT RAISE(ABORT, 'no'); END"),
+                              insert}));
+        QCOMPARE(scriptStatements(script, Backend::Postgresql),
+                 (QStringList{table,
+                              QStringLiteral("CREATE FUNCTION F() RETURNS TRIGGER LANGUAGE plpgsql AS $$\n"
+                                             "BEGIN\n    RAISE EXCEPTION 'no';\nEND\n$$"),
+                              insert}));
     }
 };
 

@@ -402,4 +402,22 @@ qint64 count(const QSqlDatabase& db, const QString& table) {
     return stored(db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
+Table listOf(ModuleClient& client, const QDate& day) {
+    const csa::CallReply reply =
+        client.call(QStringLiteral("GetServPres"), {dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)),
+                                                    dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)), QString(),
+                                                    QString(), QString(), QString()});
+    if (!reply.ok)
+        throw std::runtime_error(reply.errorMessage.toStdString());
+    return Table(reply.result);
+}
+
+qsizetype rowOf(const Table& table, const QString& employee) {
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        if (table.text(i, QStringLiteral("CDFUNC")) == employee)
+            return i;
+    }
+    throw std::runtime_error("no such row");
+}
+
 } // namespace methodstest

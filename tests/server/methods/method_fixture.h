@@ -59,6 +59,7 @@ public:
     ~ServerFixture();
 
     QSqlDatabase db() const { return m_database.db(); }
+    const csa::serverdb::DatabaseSettings& settings() const { return m_database.settings(); }
     quint16 port() const { return m_server->port(); }
     // Moves the sessions' clock forward.
     void advanceSessionClock(qint64 seconds) { *m_utcOffsetSeconds += seconds; }
@@ -101,6 +102,11 @@ QTestData& backendRow(const QString& backend, const char* name);
 // Argument values as the client sends them.
 QCborValue dateArg(const QDateTime& value);
 QCborValue dateArg(int year, int month, int day);
+
+// The service list of one day, as the client reads it before changing it; throws when refused.
+Table listOf(ModuleClient& client, const QDate& day);
+// The row of the list that belongs to the employee; throws when there is none.
+qsizetype rowOf(const Table& table, const QString& employee);
 
 // Inserts a row into a table of the fixture database (column names from the test).
 void insert(const QSqlDatabase& db, const QString& table, const QVariantMap& values);

@@ -69,6 +69,29 @@ private Q_SLOTS:
         QVERIFY(!query.next());
     }
 
+    // The screen's list exported to a spreadsheet is recorded with its format, on both backends.
+    void listExportsAreRecorded_data() {
+        QTest::addColumn<QString>("backendName");
+        QTest::addColumn<QString>("output");
+        for (const QString& backend : backendNames()) {
+            backendRow(backend, "csv") << QStringLiteral("C");
+            backendRow(backend, "xlsx") << QStringLiteral("X");
+        }
+    }
+    void listExportsAreRecorded() {
+        FETCH_BACKEND(backend);
+        QFETCH(QString, output);
+        ServerFixture server(backend);
+        QVERIFY_OK(
+            server.client(kPlain)->call(QStringLiteral("SetImpressaoRel"),
+                                        printArgs(QStringLiteral("KOV01500"), output, QCborValue(), 3)));
+        QCOMPARE(
+            stored(server.db(), QStringLiteral("SELECT IDSAIDAIMPR FROM IMPRESSAOREL WHERE CDRELATORIO = "
+                                               "'KOV01500' AND QTCSAIMPRESSAO = 3"))
+                .toString(),
+            output);
+    }
+
     void badRecordsAreRefused_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("output");
@@ -77,7 +100,7 @@ private Q_SLOTS:
                                  << "P" << qint64(1);
         QTest::newRow("long code") << QString(21, QLatin1Char('K')) << "P" << qint64(1);
         QTest::newRow("unknown output") << "KOV01501"
-                                        << "X" << qint64(1);
+                                        << "Z" << qint64(1);
         QTest::newRow("negative count") << "KOV01501"
                                         << "I" << qint64(-1);
     }

@@ -12,25 +12,6 @@ const QString kFirst = QStringLiteral("00001");
 const QString kConflictMessage =
     QStringLiteral("O registro foi alterado por outro usuário. Atualize a lista e tente novamente.");
 
-// The service list of one day, as the client reads it before changing it.
-Table listOf(ModuleClient& client, const QDate& day) {
-    const csa::CallReply reply =
-        client.call(QStringLiteral("GetServPres"), {dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)),
-                                                    dateArg(QDateTime(day, QTime(0, 0), Qt::UTC)), QString(),
-                                                    QString(), QString(), QString()});
-    if (!reply.ok)
-        throw std::runtime_error(reply.errorMessage.toStdString());
-    return Table(reply.result);
-}
-
-qsizetype rowOf(const Table& table, const QString& employee) {
-    for (qsizetype i = 0; i < table.size(); ++i) {
-        if (table.text(i, QStringLiteral("CDFUNC")) == employee)
-            return i;
-    }
-    throw std::runtime_error("no such row");
-}
-
 QCborValue noChanges() {
     return QCborValue(csa::ChangePacket::make(csa::layouts::cdsServPres(), {}).bytes());
 }
@@ -537,6 +518,12 @@ private Q_SLOTS:
         QCOMPARE(list.text(0, QStringLiteral("PROPOSTA")), QStringLiteral("0000000100 - 01"));
         QVERIFY(!list.value(0, QStringLiteral("CDOPERAUDITCSA")).isValid());
         QCOMPARE(column(server.db(), QStringLiteral("NRVERSAOCSA"), kAna, k10th).toInt(), 1);
+        QCOMPARE(stored(server.db(),
+                        QStringLiteral("SELECT COUNT(*) FROM HISTSERVPREST WHERE IDEVENTOHIST = 'I' AND "
+                                       "DSNOVOHIST = 'P' AND CDOPERADOR = ? AND NRSEQHIST = 1"),
+                        {kPlain})
+                     .toInt(),
+                 2);
     }
 
     // Dates more than 7 days back need "ACSA"; the date may not lie in the future.

@@ -18,6 +18,11 @@ public:
     void information(const QString& text) override;                 // title "Informação"
     void warning(const QString& text) override;                     // title "Aviso"
     Answer question(const QString& text, Buttons buttons) override; // "Sim"/"Não" or "OK"/"Cancelar"
+    // Qt's own save dialog (in Portuguese), asking before it replaces a file.
+    QString saveFileName(const QString& caption, const QString& suggestedPath, const QString& filters,
+                         QString* chosenFilter) override;
+    // A window-modal progress dialog with "Cancelar", shown once the work takes a moment.
+    std::unique_ptr<Progress> progress(const QString& text, qint64 total) override;
 
 private:
     Prompter* m_previous;

@@ -89,6 +89,10 @@ public:
     // current CSA's activities in one envelope, then the general activities read again.
     void carregaListasAtividades(const QString& F, const QString& J, const QString& B);
 
+    // --- History of the CSA (history_menu.cpp) -------------------------------------------------------------
+    void mnuHistoricoClick();
+    void mnuExportarClick(); // list_export_menu.cpp
+
     // --- Shift times -------------------------------------------------------------------------------------
     void MostraHorarios();  // the sixteen boxes and both totals from the current row of cdsHorario
     void CalculaHoraPont(); // served total into medTotalPont
@@ -228,6 +232,8 @@ public:
     QAction* mnuLinha;
     QAction* mnuFiltrar;
     QAction* mnuConfirmarCSA;
+    QAction* mnuHistorico; // "Histórico da CSA" (Ctrl+H)
+    QAction* mnuExportar;  // "Exportar lista..."
 
     // List page "Serviços".
     QSplitter* Splitter1;

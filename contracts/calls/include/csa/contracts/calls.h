@@ -74,6 +74,10 @@ void SetServPres(TNetConnection& net, QObject* form, const ChangePacket& servPre
 void SetConfirmaCSA(TNetConnection& net, QObject* form, const QString& E, const QString& F, const QString& C,
                     const QDateTime& D, const QString& N, RecordSet& target, Busy busy = Busy::Show);
 
+// The history of the CSA (cdsHistServPres), newest first.
+void GetHistServPres(TNetConnection& net, QObject* form, const QString& E, const QString& F, const QString& C,
+                     const QDateTime& D, const QString& N, RecordSet& target, Busy busy = Busy::Show);
+
 // --- Reference lookups -----------------------------------------------------------------------------
 
 void GetProposta(TNetConnection& net, QObject* form, const QString& proposta, const QString& todasProp,

@@ -11,6 +11,8 @@ const FieldDefs& cdsServPres();
 const FieldDefs& cdsDescServPres();
 const FieldDefs& cdsHorario();
 const FieldDefs& cdsDataServ();
+// The history of one CSA, newest first.
+const FieldDefs& cdsHistServPres();
 
 // Reference lookups: server sets and queries on the general database.
 const FieldDefs& cdsProposta();

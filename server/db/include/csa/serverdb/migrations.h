@@ -30,9 +30,11 @@ int schemaVersion(const QSqlDatabase& db);
 void migrate(const QSqlDatabase& db);
 void migrate(const QSqlDatabase& db, const QList<MigrationStep>& steps, int targetVersion);
 
-// The statements of a script for a backend: comments dropped, split at ';' that ends a line, column types
-// translated for SQLite (TIMESTAMP to checked ISO-8601 TEXT, BYTEA to BLOB, DOUBLE PRECISION to REAL,
-// VARCHAR(n) with a length check, since SQLite enforces no declared length).
+// The statements of a script for a backend: comments dropped, split at ';' that ends a line (not inside a
+// $$-quoted function body), column types translated for SQLite (TIMESTAMP to checked ISO-8601 TEXT, BYTEA
+// to BLOB, DOUBLE PRECISION to REAL, VARCHAR(n) with a length check, since SQLite enforces no declared
+// length). A comment line "-- backend: sqlite" (or postgresql) keeps the statement after it for that
+// backend only.
 QStringList scriptStatements(const QString& script, Backend backend);
 
 } // namespace csa::serverdb

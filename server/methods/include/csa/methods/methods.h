@@ -15,6 +15,8 @@ QCborValue GetServPres(CallContext& ctx, QCborArray& args);
 QCborValue GetDataServ(CallContext& ctx, QCborArray& args);
 QCborValue GetDescServPres(CallContext& ctx, QCborArray& args);
 QCborValue GetHorario(CallContext& ctx, QCborArray& args);
+// The history of one CSA, newest first.
+QCborValue GetHistServPres(CallContext& ctx, QCborArray& args);
 
 // Agenda and service types.
 QCborValue GetProposta(CallContext& ctx, QCborArray& args);
