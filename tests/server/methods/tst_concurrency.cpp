@@ -37,7 +37,7 @@ void inParallel(const ServerFixture& server, const QString& operatorCode,
 
 } // namespace
 
-// Several clients writing at the same moment, each on its own connection.
+// Several clients writing at the same moment, each on its own connection and worker thread.
 class TestConcurrency : public QObject {
     Q_OBJECT
 
@@ -83,12 +83,14 @@ private Q_SLOTS:
         ServerFixture server(backend);
         std::atomic<int> stored{0};
         std::atomic<int> conflicts{0};
-        std::latch listed(kClients); // every client has read the CSA before any writes it
+        // Every client has read the CSA before any writes: one that read after a write would see the new
+        // version, and its audit would rightly succeed too.
+        std::latch allRead(kClients);
         inParallel(server, kAuditor, [&](ModuleClient& client, int index) {
             const csa::CallReply list = client.call(QStringLiteral("GetServPres"),
                                                     {dateArg(2026, 12, 8), dateArg(2026, 12, 8), QString(),
                                                      QString(), QStringLiteral("_0000000001_"), QString()});
-            listed.arrive_and_wait();
+            allRead.arrive_and_wait();
             if (!list.ok)
                 return;
             const csa::CallReply reply =
