@@ -57,7 +57,7 @@ cli::CommandLine hostCommandLine() {
           QStringLiteral("SQLite em %1").arg(defaultGeneralDatabaseFile())},
          {{QStringLiteral("module-dir"), QStringLiteral("Pasta dos módulos."), QStringLiteral("pasta")},
           QStringLiteral("[Module] folder"),
-          QStringLiteral("../lib/csa a partir da pasta do programa")},
+          QStringLiteral("../" CSA_PRIVATE_LIBDIR " a partir da pasta do programa")},
          {{QStringLiteral("open-screen"), QStringLiteral("Abre a tela logo após a entrada.")}},
          {{QStringLiteral("tls"), QStringLiteral("Conexão segura (TLS) com o servidor.")},
           QStringLiteral("[SignOn] tls"),

@@ -202,8 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("expected");
         const QString beside =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/csa"));
-        QTest::newRow("default: lib/csa beside the program's folder") << QStringList{} << "" << beside;
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../" CSA_PRIVATE_LIBDIR));
+        QTest::newRow("default: the libraries' folder beside the program's") << QStringList{} << "" << beside;
         QTest::newRow("setting") << QStringList{} << "/opt/csa/modulos"
                                  << "/opt/csa/modulos";
         QTest::newRow("option over setting")
