@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -50,15 +51,21 @@ bool accepts(quint16 port) {
 
 } // namespace
 
-ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile)
+ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile,
+                             const QVariantMap& server)
     : m_logFile(logFile)
     , m_port(freeLoopbackPort()) {
-    // Nothing from the machine's csa-server.ini: an empty configuration beside the log.
+    // Nothing from the machine's csa-server.ini: a configuration of its own beside the log.
     const QString config = m_logFile + QStringLiteral(".ini");
-    QFile empty(config);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("Cannot write %1").arg(config));
-    empty.close();
+    QFile::remove(config);
+    {
+        QSettings ini(config, QSettings::IniFormat);
+        for (auto it = server.cbegin(); it != server.cend(); ++it)
+            ini.setValue(QStringLiteral("server/") + it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw Error(QStringLiteral("Cannot write %1").arg(config));
+    }
     m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/csa-server"));
     m_process.setArguments({QStringLiteral("serve"), QStringLiteral("--config"), config,
                             QStringLiteral("--address"), QStringLiteral("127.0.0.1"),

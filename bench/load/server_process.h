@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QVariantMap>
 
 namespace csa::bench {
 
@@ -13,12 +14,16 @@ namespace csa::bench {
 class ServerProcess {
 public:
     // Starts the server and waits until it accepts connections; throws csa::Error with its log otherwise.
-    ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile);
+    // `server` holds keys of the [server] group of its settings (docs/server-settings.md).
+    ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile,
+                  const QVariantMap& server = {});
     ~ServerProcess(); // SIGTERM, then waits for the process to end
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
+    const QString& logFile() const { return m_logFile; }
 
     // Milliseconds the server spent in the latest logged call of `method`; -1 when none is logged.
     double lastCallMs(const QString& method) const;

@@ -6,6 +6,7 @@
 // Usage: bench_server_load [--size 40000] [--clients 16,64,256] [--seconds 8] [--warmup 1]
 //                          [--backends sqlite,postgresql] [--data-dir /tmp/csa-srvbench]
 #include "audit_database.h"
+#include "audit_options.h"
 #include "csa/data/errors.h"
 #include "direct_user.h"
 #include "machine.h"
@@ -158,27 +159,16 @@ void measureBackend(csa::serverdb::Backend backend, const Options& options, csa:
                     QStringList& notes, QTextStream& log) {
     const int maxClients = *std::max_element(options.clients.cbegin(), options.clients.cend());
     const AuditDatabase database(backend, options.size, options.dataDir, maxClients + kSpareConnections, log);
+    // Every client signs on from the loopback address at the same moment.
     const csa::bench::ServerProcess server(database.settings(),
-                                           database.folder() + QStringLiteral("/server.log"));
+                                           database.folder() + QStringLiteral("/server.log"),
+                                           {{QStringLiteral("max_unsigned_per_address"), maxClients}});
     const ServerTarget target{
         server.port(), database.password(), {database.months(), database.auditor(), {}}};
     for (const int clients : options.clients) {
         log << csa::serverdb::backendName(backend) << ", " << clients << " clients..." << Qt::endl;
         measureClients(database, target, clients, options, table, notes);
     }
-}
-
-QList<int> positiveNumbers(const QString& text) {
-    QList<int> values;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        values.append(part.trimmed().toInt(&ok));
-        if (!ok || values.last() <= 0)
-            throw csa::Error(QStringLiteral("Not a positive number: %1").arg(part));
-    }
-    if (values.isEmpty())
-        throw csa::Error(QStringLiteral("No number in \"%1\"").arg(text));
-    return values;
 }
 
 Options readOptions(const QCoreApplication& app) {
@@ -203,10 +193,7 @@ Options readOptions(const QCoreApplication& app) {
     options.clients = positiveNumbers(parser.value(QStringLiteral("clients")));
     options.seconds = positiveNumbers(parser.value(QStringLiteral("seconds"))).first();
     options.warmupSeconds = parser.value(QStringLiteral("warmup")).toInt();
-    options.backends.clear();
-    for (const QString& name :
-         parser.value(QStringLiteral("backends")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.backends.append(csa::serverdb::backendFromName(name.trimmed()));
+    options.backends = backendList(parser.value(QStringLiteral("backends")));
     options.dataDir = parser.value(QStringLiteral("data-dir"));
     return options;
 }

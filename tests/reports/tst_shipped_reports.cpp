@@ -12,20 +12,27 @@
 #include "csa/reports/tfrmrelcontservass.h"
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/seed.h"
+#include "csa/serverdb/sql_values.h"
 #include "csa/service/module_server.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/modal.h"
 #include "csa/widgets/tdateeditplus.h"
+#include "general_on_server.h"
 #include "pdf_text.h"
 #include "test_database.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace csa;
 
@@ -52,12 +59,28 @@ QVariant stored(const QSqlDatabase& db, const QString& sql) {
     return query.value(0);
 }
 
-// A database seeded with demo data, served on loopback, the screen signed on as ADMIN with its list of
-// every CSA of the year.
+// The columns of the first row, blank-separated; date-times in the stored wall-clock text, whichever way
+// the backend hands them over.
+QString storedRow(const QSqlDatabase& db, const QString& sql) {
+    QSqlQuery query(db);
+    if (!query.exec(sql) || !query.next())
+        return {};
+    QStringList values;
+    for (int column = 0; column < query.record().count(); ++column) {
+        const QVariant value = query.value(column);
+        values << (value.typeId() == QMetaType::QDateTime
+                       ? value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+                       : value.toString());
+    }
+    return values.join(QLatin1Char(' '));
+}
+
+// A database seeded with demo data, served on loopback and read by the screen as its general database,
+// the screen signed on as ADMIN with its list of every CSA of the year.
 class SeededScreen {
 public:
-    SeededScreen()
-        : database(serverdb::Backend::Sqlite) {
+    explicit SeededScreen(serverdb::Backend backend)
+        : database(backend) {
         serverdb::migrate(database.db());
         serverdb::SeedOptions options;
         options.seed = 13;
@@ -76,7 +99,7 @@ public:
         currentSession() = Session{};
         currentSession().port = server->port();
         signOn(QStringLiteral("ADMIN"), passwordOf(options.passwordFile, QStringLiteral("ADMIN")));
-        dbgeral::useConnection(database.db());
+        test::openGeneralDatabase(database.settings());
         createForm(Cli_kov01500::frmContServAss);
         TfrmContServAss& window = *Cli_kov01500::frmContServAss;
         window.show();
@@ -92,7 +115,7 @@ public:
             Cli_kov01500::frmContServAss->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Cli_kov01501::Filtro = {};
-        dbgeral::useConnection(QString());
+        dbgeral::close();
         server->stop();
         currentSession() = Session{};
     }
@@ -104,13 +127,22 @@ public:
 
 // What the dialog held once the report was saved.
 struct Run {
+    QString code;
     QString pdf;
     QList<QVariantMap> rows; // of the report's data source
 };
 
-// Opens the report dialog, picks the report, previews it and saves the preview as PDF.
-Run savePreview(QObject* context, SeededScreen& screen, const QString& code, const QString& source) {
+struct Period {
+    QDate first;
+    QDate last;
+};
+
+// Opens the report dialog, picks the report, sets the audit period, previews the report and saves the
+// preview as PDF.
+Run savePreview(QObject* context, SeededScreen& screen, const QString& code, const QString& source,
+                Period audit = {QDate(2026, 1, 1), kToday}) {
     Run run;
+    run.code = code;
     run.pdf = screen.folder.filePath(QStringLiteral("KOV015%1.pdf").arg(code));
     whenModal(context, [&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmRelContServAss*>(modal);
@@ -122,8 +154,8 @@ Run savePreview(QObject* context, SeededScreen& screen, const QString& code, con
         QVERIFY(index >= 0);
         dialog->cbbReportNames->setCurrentIndex(index);
         dialog->cbbReportNamesChange();
-        dialog->depDtIniAud->setDate(QDate(2026, 1, 1));
-        dialog->depDtFinAud->setDate(kToday);
+        dialog->depDtIniAud->setDate(audit.first);
+        dialog->depDtFinAud->setDate(audit.last);
         dialog->rpddPadrao->choosePdfFile = [&run](QWidget*, const QString&) { return run.pdf; };
         whenModal(context, [](QWidget* preview) {
             if (auto* save = preview->findChild<QAction*>(QStringLiteral("actSalvarPdf")))
@@ -157,6 +189,39 @@ QString hoursTotal(const QList<QVariantMap>& rows, const QString& field) {
     return total;
 }
 
+struct Audit {
+    QString auditor;
+    QString verdict;
+    QDateTime moment;
+};
+
+// Every audited CSA of the database, earliest first.
+QList<Audit> auditsOf(const QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT CDOPERAUDITCSA, IDRESUAUDITCSA, DTHRAUDITCSA FROM SERVPREST "
+                              "WHERE IDRESUAUDITCSA IS NOT NULL AND DTHRAUDITCSA IS NOT NULL"));
+    QList<Audit> audits;
+    while (query.next())
+        audits.append({query.value(0).toString(), query.value(1).toString(),
+                       serverdb::timestampFromValue(query.value(2))});
+    std::sort(audits.begin(), audits.end(),
+              [](const Audit& a, const Audit& b) { return a.moment < b.moment; });
+    return audits;
+}
+
+// "n CSA auditada(s) - Conformes: x  Não conformes: y" of some audits.
+QString auditCounts(const QList<Audit>& audits) {
+    const auto verdicts = [&audits](const char* verdict) {
+        return std::count_if(audits.cbegin(), audits.cend(), [verdict](const Audit& audit) {
+            return audit.verdict == QLatin1String(verdict);
+        });
+    };
+    return QStringLiteral("%1 CSA auditada(s) - Conformes: %2  Não conformes: %3")
+        .arg(audits.size())
+        .arg(verdicts("CO"))
+        .arg(verdicts("NC"));
+}
+
 // The PDF's text read with its blanks folded, as the columns of a line may be apart.
 void verifyText(const QString& text, const QString& expected) {
     QVERIFY2(text.simplified().contains(expected.simplified()),
@@ -173,15 +238,18 @@ private Q_SLOTS:
 
     // Each report of the list, run on the seeded database and saved from its preview: its pages, its
     // title, names and totals as the PDF shows them, and the print log entry of the run.
+    void shippedReportsRenderFromSeededData_data() { addBackendRows(); }
     void shippedReportsRenderFromSeededData() {
+        FETCH_BACKEND(backend);
         RecordingPrompter prompts;
-        SeededScreen screen;
+        SeededScreen screen(backend);
         QVERIFY(Cli_kov01500::frmContServAss->cdsServPres->recordCount() > 50);
 
         // Billing order: by client, with day, client and grand totals.
         Run run = savePreview(this, screen, QStringLiteral("01"), QStringLiteral("OrdFatu"));
         QVERIFY(prompts.texts().isEmpty());
-        QString text = test::pdfText(run.pdf);
+        QString text;
+        readBack(backend, run, text);
         const int pages = test::pdfPages(run.pdf);
         QVERIFY(pages >= 2);
         verifyText(text, QStringLiteral("Ordem de Faturamento"));
@@ -195,15 +263,14 @@ private Q_SLOTS:
         verifyText(text, QStringLiteral("Período: 01/01/2026 a 10/12/2026"));
         const QSqlDatabase& db = screen.database.db();
         QCOMPARE(stored(db, "SELECT COUNT(*) FROM IMPRESSAOREL").toInt(), 1);
-        QCOMPARE(stored(db, "SELECT CDOPERADOR || ' ' || CDRELATORIO || ' ' || IDSAIDAIMPR || ' ' || "
-                            "QTCSAIMPRESSAO || ' ' || IDTODOSCLIE || ' ' || DTINIFILTRO FROM IMPRESSAOREL")
-                     .toString(),
+        QCOMPARE(storedRow(db, "SELECT CDOPERADOR, CDRELATORIO, IDSAIDAIMPR, QTCSAIMPRESSAO, IDTODOSCLIE, "
+                               "DTINIFILTRO FROM IMPRESSAOREL"),
                  QStringLiteral("ADMIN KOV01501 P %1 T 2026-01-01T00:00:00.000").arg(run.rows.size()));
         QVERIFY(stored(db, "SELECT DTINIAUDIT FROM IMPRESSAOREL").isNull());
 
         // Worked hours: by employee, billed and served.
         run = savePreview(this, screen, QStringLiteral("02"), QStringLiteral("HrTrab"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Horas Trabalhadas"));
         verifyText(text, QStringLiteral("Funcionário: ") + run.rows.first().value("NMFUNC").toString());
         verifyText(text, QStringLiteral("Total geral: %1 CSA").arg(run.rows.size()));
@@ -213,7 +280,7 @@ private Q_SLOTS:
 
         // List of services of the period.
         run = savePreview(this, screen, QStringLiteral("03"), QStringLiteral("RelServPres"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Relação de Serviços Prestados"));
         verifyText(text, QStringLiteral("Período: 01/01/2026 a 10/12/2026"));
         verifyText(text, run.rows.last().value("NMFANTCLIE").toString());
@@ -221,7 +288,7 @@ private Q_SLOTS:
 
         // Evaluation of the current CSA: one page with its data and the form.
         run = savePreview(this, screen, QStringLiteral("04"), QStringLiteral("Avaliacao"));
-        text = test::pdfText(run.pdf);
+        readBack(backend, run, text);
         QCOMPARE(test::pdfPages(run.pdf), 1);
         QVERIFY(!run.rows.isEmpty());
         verifyText(text, QStringLiteral("Avaliação de Atendimento"));
@@ -230,32 +297,69 @@ private Q_SLOTS:
         verifyText(text,
                    QStringLiteral("Total trabalhado: ") + hoursTotal(run.rows, QStringLiteral("TOTDIATUR")));
 
-        // Audit: the CSAs audited in the audit period, by auditor, with the counts.
-        run = savePreview(this, screen, QStringLiteral("06"), QStringLiteral("Periodo"));
+        // Audit: the CSAs audited in the audit period (whole days at both ends), by auditor, with the counts.
+        // The period leaves out the first and the last day that have audits.
+        const QList<Audit> audits = auditsOf(db);
+        QVERIFY(audits.size() > 8);
+        const auto afterFirstDay =
+            std::find_if(audits.cbegin(), audits.cend(), [&audits](const Audit& audit) {
+                return audit.moment.date() > audits.first().moment.date();
+            });
+        const auto beforeLastDay =
+            std::find_if(audits.crbegin(), audits.crend(), [&audits](const Audit& audit) {
+                return audit.moment.date() < audits.last().moment.date();
+            });
+        const Period period{afterFirstDay->moment.date(), beforeLastDay->moment.date()};
+        QVERIFY(period.first < period.last);
+        QList<Audit> inPeriod;
+        QMap<QString, QList<Audit>> byAuditor;
+        for (const Audit& audit : audits) {
+            if (audit.moment.date() < period.first || audit.moment.date() > period.last)
+                continue;
+            inPeriod << audit;
+            byAuditor[audit.auditor] << audit;
+        }
+        QVERIFY(std::any_of(inPeriod.cbegin(), inPeriod.cend(),
+                            [](const Audit& audit) { return audit.verdict == QLatin1String("NC"); }));
+        run = savePreview(this, screen, QStringLiteral("06"), QStringLiteral("Periodo"), period);
         QVERIFY(prompts.texts().isEmpty());
-        text = test::pdfText(run.pdf);
-        const QString audited = QStringLiteral(
-            "SELECT COUNT(*) FROM SERVPREST WHERE IDRESUAUDITCSA IS NOT NULL AND DTHRAUDITCSA IS NOT NULL");
-        const int total = stored(db, audited).toInt();
-        const int conforming = stored(db, audited + QStringLiteral(" AND IDRESUAUDITCSA = 'CO'")).toInt();
-        const int failing = stored(db, audited + QStringLiteral(" AND IDRESUAUDITCSA = 'NC'")).toInt();
-        QVERIFY(total > 0);
+        readBack(backend, run, text);
         verifyText(text, QStringLiteral("Relatório de Auditoria de CSA"));
-        verifyText(text, QStringLiteral("Período de auditoria: 01/01/2026 a 10/12/2026"));
-        verifyText(text, QStringLiteral("Total: %1 CSA auditada(s) - Conformes: %2  Não conformes: %3")
-                             .arg(total)
-                             .arg(conforming)
-                             .arg(failing));
-        const QString auditor =
-            stored(db, QStringLiteral("SELECT MIN(CDOPERAUDITCSA) FROM SERVPREST")).toString();
-        verifyText(text, QStringLiteral("Auditor: ") + auditor);
+        verifyText(text, QStringLiteral("Período de auditoria: %1 a %2")
+                             .arg(period.first.toString("dd/MM/yyyy"), period.last.toString("dd/MM/yyyy")));
+        verifyText(text, QStringLiteral("Total: ") + auditCounts(inPeriod));
+        for (auto auditor = byAuditor.cbegin(); auditor != byAuditor.cend(); ++auditor) {
+            verifyText(text, QStringLiteral("Auditor: ") + auditor.key());
+            verifyText(text, auditor.key() + QStringLiteral(": ") + auditCounts(auditor.value()));
+        }
+        const auto shown = [&text](const Audit& audit) {
+            return text.contains(audit.moment.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        };
+        QVERIFY(shown(inPeriod.first()) && shown(inPeriod.last()));
+        QVERIFY(!shown(audits.first()) && !shown(audits.last()));
         QCOMPARE(stored(db, "SELECT COUNT(*) FROM IMPRESSAOREL").toInt(), 5);
-        QCOMPARE(stored(db,
-                        "SELECT QTCSAIMPRESSAO || ' ' || DTINIAUDIT || ' ' || DTFINAUDIT FROM IMPRESSAOREL "
-                        "WHERE CDRELATORIO = 'KOV01506'")
-                     .toString(),
-                 QStringLiteral("%1 2026-01-01T00:00:00.000 2026-12-10T00:00:00.000").arg(total));
+        QCOMPARE(storedRow(db, "SELECT QTCSAIMPRESSAO, DTINIAUDIT, DTFINAUDIT FROM IMPRESSAOREL "
+                               "WHERE CDRELATORIO = 'KOV01506'"),
+                 QStringLiteral("%1 %2 %3")
+                     .arg(inPeriod.size())
+                     .arg(period.first.toString("yyyy-MM-dd") + QStringLiteral("T00:00:00.000"),
+                          period.last.toString("yyyy-MM-dd") + QStringLiteral("T00:00:00.000")));
     }
+
+private:
+    // The PDF's text. The seed makes the same data on both backends, so a report on PostgreSQL reads as it
+    // did on SQLite, but for the moment it was emitted.
+    void readBack(serverdb::Backend backend, const Run& run, QString& text) {
+        text = test::pdfText(run.pdf);
+        const QString shown =
+            QString(text).remove(QRegularExpression(QStringLiteral("Emitido em \\S+ às \\S+"))).simplified();
+        if (backend == serverdb::Backend::Sqlite)
+            m_sqliteTexts.insert(run.code, shown);
+        else if (m_sqliteTexts.contains(run.code))
+            QCOMPARE(shown, m_sqliteTexts.value(run.code));
+    }
+
+    QHash<QString, QString> m_sqliteTexts; // by report code
 };
 
 QTEST_MAIN(TestShippedReports)

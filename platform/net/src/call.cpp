@@ -68,7 +68,6 @@ QCborValue encodeArgument(const QVariant& value) {
 QVariant decodeArgument(const QCborValue& value) {
     switch (value.type()) {
     case QCborValue::Null:
-    case QCborValue::Undefined:
         return {};
     case QCborValue::Integer:
         return QVariant(qint64(value.toInteger()));
@@ -81,14 +80,15 @@ QVariant decodeArgument(const QCborValue& value) {
     case QCborValue::True:
     case QCborValue::False:
         return QVariant(value.toBool());
-    case QCborValue::Tag:
-        if (value.tag() == QCborTag(kWallClockTag) && value.taggedValue().isInteger()) {
-            const QDateTime dateTime = fromWallMs(value.taggedValue().toInteger());
-            if (isInCalendarRange(dateTime))
-                return QVariant(dateTime);
+    case QCborValue::Tag: {
+        if (value.tag() != QCborTag(kWallClockTag))
+            throw badArgument(QStringLiteral("marca CBOR desconhecida"));
+        const QDateTime dateTime =
+            value.taggedValue().isInteger() ? fromWallMs(value.taggedValue().toInteger()) : QDateTime();
+        if (!isInCalendarRange(dateTime))
             throw badArgument(QStringLiteral("data fora da faixa"));
-        }
-        throw badArgument(QStringLiteral("marca CBOR desconhecida"));
+        return QVariant(dateTime);
+    }
     default:
         throw badArgument(QStringLiteral("valor CBOR do tipo %1").arg(int(value.type())));
     }

@@ -101,6 +101,11 @@ CallRequest decodeRequest(const QCborValue& item) {
     return request;
 }
 
+qint64 requestIdOf(const QCborValue& item) {
+    const QCborValue id = item.isMap() ? item.toMap().value(kId) : QCborValue();
+    return id.isInteger() ? id.toInteger() : 0;
+}
+
 QByteArray partFrame(qint64 id, const QByteArray& part, qsizetype maxFrameBytes) {
     return encodeFrame(
         [id, &part](QCborStreamWriter& writer) {

@@ -1,11 +1,11 @@
 #include "csa/net/call_dispatcher.h"
 
 #include "csa/net/call_codec.h"
+#include "csa/net/log_text.h"
 #include "csa/net/protocol.h"
 #include "server_log.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 namespace csa {
 
@@ -22,6 +22,11 @@ bool isProtocolMethod(const QString& method) {
 Error internalError() {
     return Error(QStringLiteral("Erro interno do servidor. Tente novamente ou avise o suporte."),
                  QString::fromLatin1(kInternalError));
+}
+
+// Module and method as the client named them, fit for the log.
+QString callName(const CallRequest& request) {
+    return logText(request.module) + QLatin1Char('.') + logText(request.method);
 }
 
 Error badArguments(const QString& method, const QString& expected) {
@@ -47,20 +52,25 @@ const Handler* MethodTable::find(const QString& module, const QString& method) c
 }
 
 CallDispatcher::CallDispatcher(const MethodTable& methods, Authenticator& authenticator,
-                               DispatchSettings settings, ConnectionState* connection, QString peerAddress,
-                               CallLogger logger)
+                               DispatchSettings settings, QString peerAddress, CallLogger logger)
     : m_methods(methods)
     , m_authenticator(authenticator)
     , m_settings(settings)
-    , m_connection(connection)
     , m_peerAddress(std::move(peerAddress))
     , m_logger(std::move(logger)) {}
 
-CallReply CallDispatcher::dispatch(const CallRequest& request, const PartSender& sendPart) {
+void CallDispatcher::throttleSignOns(std::shared_ptr<SignOnThrottle> throttle, QHostAddress peer) {
+    m_throttle = std::move(throttle);
+    m_peerHost = std::move(peer);
+}
+
+CallReply CallDispatcher::dispatch(const CallRequest& request, ConnectionState* connection,
+                                   const PartSender& sendPart) {
     QElapsedTimer timer;
     timer.start();
+    m_replyDelayMs = 0;
     const QString operatorBefore = m_operatorCode;
-    CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, m_connection};
+    CallContext ctx{m_operatorCode, request.module, request.method, m_peerAddress, connection};
     if (request.inParts)
         ctx.sendPart = sendPart;
     QCborArray args = request.args;
@@ -75,18 +85,19 @@ CallReply CallDispatcher::dispatch(const CallRequest& request, const PartSender&
         reply.errorCode = error.code().isEmpty() ? QStringLiteral("error") : error.code();
         reply.errorMessage = error.message();
     } catch (const std::exception& failure) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed:" << failure.what();
+        qCWarning(lcNetServer).noquote()
+            << "method" << callName(request) << "failed:" << logText(QString::fromLocal8Bit(failure.what()));
         reply.errorCode = internalError().code();
         reply.errorMessage = internalError().message();
     } catch (...) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "failed";
+        qCWarning(lcNetServer).noquote() << "method" << callName(request) << "failed";
         reply.errorCode = internalError().code();
         reply.errorMessage = internalError().message();
     }
     if (m_logger) {
         CallLogEntry entry;
         if (request.method == kSignOn)
-            entry.operatorCode = request.args.at(0).toString();
+            entry.operatorCode = loggedOperatorCode(request.args.at(0).toString());
         else
             entry.operatorCode = m_operatorCode.isEmpty() ? operatorBefore : m_operatorCode;
         entry.module = request.module;
@@ -119,7 +130,7 @@ QCborValue CallDispatcher::run(CallContext& ctx, QCborArray& args, const CallReq
                     QString::fromLatin1(kUnknownMethod));
     QCborValue result = (*handler)(ctx, args);
     if (!isResultValue(result)) {
-        qCWarning(lcNetServer) << "method" << request.module << request.method << "returned no packet";
+        qCWarning(lcNetServer).noquote() << "method" << callName(request) << "returned no packet";
         throw internalError();
     }
     return result;
@@ -129,16 +140,32 @@ QCborValue CallDispatcher::signOn(CallContext& ctx, const QCborArray& args) {
     if (args.size() != 2 || !args.at(0).isString() || !args.at(1).isString())
         throw badArguments(kSignOn, QStringLiteral("o operador e a senha"));
     end();
-    const std::optional<SignOnGrant> grant =
-        m_authenticator.signOn(ctx, args.at(0).toString(), args.at(1).toString());
-    if (!grant || grant->token.isEmpty()) {
-        ++m_signOnFailures;
-        QThread::msleep(ulong(qMax(0, m_settings.signOnFailureDelayMs)));
-        throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
+    const QString operatorCode = args.at(0).toString();
+    std::optional<SignOnThrottle::Attempt> attempt;
+    if (m_throttle) {
+        attempt.emplace(m_throttle->begin(operatorCode, m_peerHost));
+        if (!attempt->admitted())
+            refuseSignOn(); // the password is not even looked at
     }
+    const std::optional<SignOnGrant> grant = m_authenticator.signOn(ctx, operatorCode, args.at(1).toString());
+    if (!grant || grant->token.isEmpty()) {
+        if (attempt)
+            attempt->failed();
+        refuseSignOn();
+    }
+    if (attempt)
+        attempt->succeeded();
     m_signOnFailures = 0;
     begin(grant->operatorCode, grant->token, grant->expiresUtc);
     return QCborValue(m_token);
+}
+
+// The same answer, after the same pause, whether the password was wrong, the operator does not exist or
+// the throttle held the sign-on back.
+void CallDispatcher::refuseSignOn() {
+    ++m_signOnFailures;
+    m_replyDelayMs = qMax(0, m_settings.signOnFailureDelayMs);
+    throw Error(QStringLiteral("Operador ou senha inválidos."), QString::fromLatin1(kSignOnFailed));
 }
 
 QCborValue CallDispatcher::resume(CallContext& ctx, const QCborArray& args) {

@@ -20,6 +20,54 @@ Error badFrame(const QString& detail) {
     return Error(QStringLiteral("Mensagem malformada: %1").arg(detail), QString::fromLatin1(kBadFrame));
 }
 
+constexpr qsizetype kFirstReserveBytes = 1024 * 1024;
+
+// CBOR's -2^64 (a negative integer with the argument 2^64 - 1), as its head is written.
+const QByteArray kMinus2To64 = QByteArray::fromHex("3bffffffffffffffff");
+// The same value as a double, a head of the same length: -(2^64).
+const QByteArray kMinus2To64AsDouble = QByteArray::fromHex("fbc3f0000000000000");
+
+// Where the items of `payload` (a well-formed item, read once already) hold the integer -2^64.
+void findMinus2To64(QCborStreamReader& reader, QList<qint64>& offsets) {
+    while (reader.hasNext()) {
+        if (reader.isNegativeInteger() && quint64(reader.toNegativeInteger()) == 0)
+            offsets.append(reader.currentOffset());
+        if (reader.isContainer()) {
+            reader.enterContainer();
+            findMinus2To64(reader, offsets);
+            reader.leaveContainer();
+        } else {
+            reader.next();
+        }
+    }
+}
+
+// Qt reads the integer -2^64 as 0, and its neighbours beyond 64 bits as doubles: it comes out as a
+// double too, so that it is never taken for a 0.
+QCborValue decodeWithMinus2To64(const QByteArray& payload) {
+    QCborStreamReader reader(payload);
+    QList<qint64> offsets;
+    findMinus2To64(reader, offsets);
+    if (offsets.isEmpty())
+        return QCborValue::fromCbor(payload);
+    QByteArray patched(payload.constData(), payload.size());
+    for (const qint64 offset : offsets)
+        patched.replace(offset, kMinus2To64AsDouble.size(), kMinus2To64AsDouble);
+    return QCborValue::fromCbor(patched);
+}
+
+QCborValue decodeItem(const QByteArray& payload) {
+    QCborStreamReader reader(payload);
+    QCborValue item = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError)
+        throw badFrame(reader.lastError().toString());
+    if (reader.currentOffset() != payload.size())
+        throw badFrame(QStringLiteral("bytes após o item"));
+    if (payload.contains(kMinus2To64))
+        return decodeWithMinus2To64(payload);
+    return item;
+}
+
 } // namespace
 
 QString frameSizeText(qsizetype bytes) {
@@ -79,19 +127,16 @@ std::optional<QCborValue> FrameReader::next() {
     if (length == 0)
         throw badFrame(QStringLiteral("quadro vazio"));
     if (bufferedBytes() < kFrameHeaderBytes + length) {
-        m_buffer.reserve(m_readPos + kFrameHeaderBytes + length); // one allocation for a large frame
+        // Room for the rest in a few steps, each at most twice what has come: a length announced but
+        // never sent costs no memory.
+        const qsizetype whole = m_readPos + kFrameHeaderBytes + length;
+        m_buffer.reserve(qMin(whole, 2 * m_buffer.size() + kFirstReserveBytes));
         return std::nullopt;
     }
 
     // The payload is parsed in place; the item copies whatever it keeps.
     const QByteArray payload = QByteArray::fromRawData(header + kFrameHeaderBytes, length);
-    QCborStreamReader reader(payload);
-    QCborValue item = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError)
-        throw badFrame(reader.lastError().toString());
-    if (reader.currentOffset() != length)
-        throw badFrame(QStringLiteral("bytes após o item"));
-
+    QCborValue item = decodeItem(payload);
     m_readPos += kFrameHeaderBytes + length;
     compact();
     return item;

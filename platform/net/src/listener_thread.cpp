@@ -1,29 +1,15 @@
 #include "listener_thread.h"
 
-#include <QTcpServer>
-
 namespace csa {
 
-namespace {
-
-class Listener : public QTcpServer {
-public:
-    explicit Listener(const ListenerThread::Accept& accept)
-        : m_accept(accept) {}
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override { m_accept(socketDescriptor); }
-
-private:
-    const ListenerThread::Accept& m_accept;
-};
-
-} // namespace
-
-ListenerThread::ListenerThread(QHostAddress address, quint16 port, Accept accept)
+ListenerThread::ListenerThread(QHostAddress address, quint16 port, ListeningSocket::Accepted accepted,
+                               ListeningSocket::Shed shed)
     : m_address(std::move(address))
     , m_port(port)
-    , m_accept(std::move(accept)) {}
+    , m_accepted(std::move(accepted))
+    , m_shed(std::move(shed)) {
+    setObjectName(QStringLiteral("csa-listener"));
+}
 
 ListenerThread::Outcome ListenerThread::startListening() {
     std::future<Outcome> outcome = m_outcome.get_future();
@@ -32,9 +18,10 @@ ListenerThread::Outcome ListenerThread::startListening() {
 }
 
 void ListenerThread::run() {
-    Listener listener(m_accept);
-    const bool listening = listener.listen(m_address, m_port);
-    m_outcome.set_value({listening, listener.serverPort(), listener.errorString()});
+    ListeningSocket listener(m_accepted, m_shed);
+    QString error;
+    const bool listening = listener.listen(m_address, m_port, &error);
+    m_outcome.set_value({listening, listener.port(), error});
     if (listening)
         exec();
 }

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QHostAddress>
+#include "listening_socket.h"
+
 #include <QThread>
-#include <functional>
 #include <future>
 
 namespace csa {
 
-// Runs the listening socket on its own event loop and hands every accepted descriptor to `accept`
-// (called on this thread).
+// Runs the listening socket on its own event loop and hands every accepted connection to `accepted`,
+// and every connection shed for want of descriptors to `shed` (both called on this thread).
 class ListenerThread : public QThread {
 public:
-    using Accept = std::function<void(qintptr socketDescriptor)>;
     struct Outcome {
         bool listening = false;
         quint16 port = 0;
         QString errorString;
     };
 
-    ListenerThread(QHostAddress address, quint16 port, Accept accept);
+    ListenerThread(QHostAddress address, quint16 port, ListeningSocket::Accepted accepted,
+                   ListeningSocket::Shed shed);
 
     Outcome startListening(); // blocks until the socket listens or failed
 
@@ -28,7 +28,8 @@ protected:
 private:
     QHostAddress m_address;
     quint16 m_port;
-    Accept m_accept;
+    ListeningSocket::Accepted m_accepted;
+    ListeningSocket::Shed m_shed;
     std::promise<Outcome> m_outcome;
 };
 

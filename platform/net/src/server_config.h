@@ -15,6 +15,7 @@ struct ServerConfig {
     CallLogger logger;
     ServerOptions options;
     std::optional<QSslConfiguration> tls;
+    std::shared_ptr<SignOnThrottle> throttle; // the server's, for all its connections
 };
 
 // The server side of TLS from PEM files; throws csa::Error naming the file that failed.

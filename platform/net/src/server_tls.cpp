@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSslKey>
 #include <QSslSocket>
+#include <sys/stat.h>
 
 namespace csa {
 
@@ -16,6 +17,11 @@ QSslKey readPrivateKey(const QString& file) {
     QFile keyFile(file);
     if (!keyFile.open(QIODevice::ReadOnly))
         throw tlsError(QStringLiteral("Não foi possível ler a chave TLS %1.").arg(file));
+    struct stat info {};
+    if (::fstat(keyFile.handle(), &info) != 0 || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        throw tlsError(QStringLiteral("A chave TLS %1 pode ser lida pelo grupo ou por outros usuários; "
+                                      "restrinja-a ao dono (chmod 600 %1).")
+                           .arg(file));
     const QByteArray pem = keyFile.readAll();
     for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
         const QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);

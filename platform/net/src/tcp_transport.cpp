@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <sys/socket.h>
 
 namespace csa {
 
@@ -145,8 +146,18 @@ void TcpTransport::close() {
     d->reader = FrameReader(d->settings.maxFrameBytes);
 }
 
+// A connection the server closed meanwhile (an idle one, say) shows as closed here, before a call is
+// sent on it, so that the caller opens a fresh one.
 bool TcpTransport::isOpen() const {
-    return d->socket && d->socket->state() == QAbstractSocket::ConnectedState;
+    if (!d->socket || d->socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    char byte = 0;
+    const ssize_t waiting = ::recv(int(d->socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (waiting == 0)
+        d->socket->abort(); // the server hung up
+    else if (waiting > 0)
+        d->socket->waitForReadyRead(0); // a TLS closing alert, or bytes nobody asked for
+    return d->socket->state() == QAbstractSocket::ConnectedState;
 }
 
 CallReply TcpTransport::call(const CallRequest& request) {

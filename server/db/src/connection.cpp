@@ -2,9 +2,8 @@
 
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/sql_query.h"
+#include "csa/serverdb/sqlite_files.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlError>
 
 namespace csa::serverdb {
@@ -31,9 +30,7 @@ void configureSqlite(const QSqlDatabase& db, const DatabaseSettings& settings) {
 QSqlDatabase addSqlite(const DatabaseSettings& settings, const QString& connectionName) {
     if (settings.sqlitePath.isEmpty())
         throw DatabaseError(QStringLiteral("O caminho do arquivo SQLite não foi informado."));
-    const QString folder = QFileInfo(settings.sqlitePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw DatabaseError(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
+    prepareSqliteFile(settings.sqlitePath);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(settings.sqlitePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.busyTimeoutMs));

@@ -14,6 +14,22 @@ Error badPacket(const QString& message) {
     return Error(message, QString::fromLatin1(kBadArgument));
 }
 
+QString typeName(FieldType type) {
+    switch (type) {
+    case FieldType::String:
+        return QStringLiteral("texto");
+    case FieldType::DateTime:
+        return QStringLiteral("data e hora");
+    case FieldType::Float:
+        return QStringLiteral("número com decimais");
+    case FieldType::Integer:
+        return QStringLiteral("número inteiro");
+    case FieldType::Blob:
+        return QStringLiteral("dado binário");
+    }
+    return {};
+}
+
 } // namespace
 
 ChangedRow::ChangedRow(std::shared_ptr<const Columns> columns, RowChange change)
@@ -70,13 +86,21 @@ QList<ChangedRow> readChangePacket(const QByteArray& bytes, const FieldDefs& lay
         throw badPacket(
             QStringLiteral("Pacote de alterações de %1 inválido: %2").arg(layoutName, error.message()));
     }
+    // Names compare without regard to case (the packet refuses a name twice in any case) and are then
+    // known by the layout's spelling.
     for (int i = 0; i < columns->fields.size(); ++i) {
-        const FieldDef& field = columns->fields[i];
-        const auto known = std::find_if(layout.cbegin(), layout.cend(),
-                                        [&field](const FieldDef& def) { return def.name == field.name; });
-        if (known == layout.cend() || known->type != field.type || columns->index.contains(field.name))
+        FieldDef& field = columns->fields[i];
+        const auto known = std::find_if(layout.cbegin(), layout.cend(), [&field](const FieldDef& def) {
+            return def.name.compare(field.name, Qt::CaseInsensitive) == 0;
+        });
+        if (known == layout.cend())
             throw badPacket(QStringLiteral("O pacote de alterações traz o campo %1, que não é de %2.")
                                 .arg(field.name, layoutName));
+        if (known->type != field.type)
+            throw badPacket(
+                QStringLiteral("O pacote de alterações traz o campo %1 como %2, mas em %3 ele é %4.")
+                    .arg(field.name, typeName(field.type), layoutName, typeName(known->type)));
+        field.name = known->name;
         columns->index.insert(field.name, i);
     }
     QList<ChangedRow> rows;

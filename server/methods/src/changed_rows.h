@@ -38,7 +38,8 @@ private:
 };
 
 // Decodes a change packet of the record set `layoutName`: every field of the packet must be a field of
-// `layout` with the same type. A malformed packet or a foreign field throws csa::Error ("bad_argument").
+// `layout` (names compared without regard to case, then known by the layout's spelling) with the same
+// type. A malformed packet, a foreign field or one of another type throws csa::Error ("bad_argument").
 QList<ChangedRow> readChangePacket(const QByteArray& bytes, const FieldDefs& layout,
                                    const QString& layoutName);
 

@@ -26,6 +26,11 @@ MethodArgs::MethodArgs(const CallContext& ctx, QCborArray& args, qsizetype minCo
         QStringLiteral("%1 espera %2 argumentos e recebeu %3.").arg(m_method, expected).arg(args.size()));
 }
 
+// Null, or an optional argument left out; CBOR's undefined is no argument value.
+bool MethodArgs::isAbsent(qsizetype index) const {
+    return index >= m_args.size() || m_args.at(index).isNull();
+}
+
 void MethodArgs::wrongType(qsizetype index, const char* expected) const {
     throw badArgument(QStringLiteral("%1: o argumento %2 deve ser %3.")
                           .arg(m_method)
@@ -34,18 +39,18 @@ void MethodArgs::wrongType(qsizetype index, const char* expected) const {
 }
 
 QString MethodArgs::text(qsizetype index) const {
-    const QCborValue value = m_args.at(index);
-    if (value.isNull() || value.isUndefined())
+    if (isAbsent(index))
         return {};
+    const QCborValue value = m_args.at(index);
     if (!value.isString())
         wrongType(index, "um texto");
     return value.toString();
 }
 
 QDateTime MethodArgs::dateTime(qsizetype index) const {
-    const QCborValue value = m_args.at(index);
-    if (value.isNull() || value.isUndefined())
+    if (isAbsent(index))
         return {};
+    const QCborValue value = m_args.at(index);
     if (!value.isTag() || value.tag() != QCborTag(kWallClockTag))
         wrongType(index, "uma data");
     try {
@@ -67,11 +72,9 @@ qint64 MethodArgs::integer(qsizetype index) const {
 }
 
 std::optional<QByteArray> MethodArgs::bytes(qsizetype index) const {
-    if (index >= m_args.size())
+    if (isAbsent(index))
         return std::nullopt;
     const QCborValue value = m_args.at(index);
-    if (value.isNull() || value.isUndefined())
-        return std::nullopt;
     if (!value.isByteArray())
         wrongType(index, "um pacote de alterações");
     return value.toByteArray();

@@ -23,6 +23,7 @@ public:
     std::optional<QByteArray> bytes(qsizetype index) const; // byte string; null or absent is nothing
 
 private:
+    bool isAbsent(qsizetype index) const;
     [[noreturn]] void wrongType(qsizetype index, const char* expected) const;
 
     QString m_method;

@@ -18,4 +18,10 @@ void setAllocatorForLists() {
 #endif
 }
 
+void returnFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace csa::service

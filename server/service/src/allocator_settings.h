@@ -10,4 +10,8 @@ namespace csa::service {
 // bounds what stays reserved. Nothing happens with another C library.
 void setAllocatorForLists();
 
+// Gives the memory the allocator's heaps hold free back to the system (after a burst of connections,
+// whose small buffers the heaps would otherwise keep). Nothing with another C library.
+void returnFreeMemory();
+
 } // namespace csa::service

@@ -9,14 +9,11 @@ namespace csa::service {
 
 ModuleServer::ModuleServer(const ServiceSettings& settings, ServerClocks clocks)
     : m_settings(settings) {
-    ServerOptions options;
-    options.maxConnections = settings.maxConnections;
-    options.maxFrameBytes = settings.maxFrameBytes;
-    options.dispatch.signOnFailureDelayMs = settings.signOnFailureDelayMs;
-    options.dispatch.sessionCheckSeconds = settings.sessionCheckSeconds;
+    ServerOptions options = settings.server;
     options.dispatch.utcClock = clocks.utc;
-    options.tlsCertificateFile = settings.tlsCertificateFile;
-    options.tlsPrivateKeyFile = settings.tlsPrivateKeyFile;
+    // A SQLite connection holds its database, the write-ahead log, its index and now and then a
+    // temporary file; a PostgreSQL one its socket.
+    options.descriptorsPerWorker = settings.database.backend == serverdb::Backend::Sqlite ? 4 : 2;
     m_server = std::make_unique<RemoteServer>(
         std::make_shared<DatabaseAuthenticator>(settings.sessionLifetimeSeconds, clocks.utc), options);
     methods::Clock wall = clocks.wall ? clocks.wall : methods::Clock(&nowWallClock);
@@ -36,6 +33,14 @@ void ModuleServer::listen() {
 
 quint16 ModuleServer::port() const {
     return m_server->serverPort();
+}
+
+ServerCapacity ModuleServer::capacity() const {
+    return m_server->capacity();
+}
+
+int ModuleServer::connectionCount() const {
+    return m_server->connectionCount();
 }
 
 void ModuleServer::stop() {

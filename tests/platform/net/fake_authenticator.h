@@ -42,9 +42,20 @@ public:
         return m_checks;
     }
 
+    int signOnCount() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_signOns;
+    }
+
+    int resumeCount() const {
+        const QMutexLocker lock(&m_mutex);
+        return m_resumes;
+    }
+
     std::optional<csa::SignOnGrant> signOn(csa::CallContext&, const QString& operatorCode,
                                            const QString& password) override {
         const QMutexLocker lock(&m_mutex);
+        ++m_signOns;
         const auto known = m_passwords.constFind(operatorCode);
         if (known == m_passwords.cend() || *known != password)
             return std::nullopt;
@@ -55,6 +66,7 @@ public:
 
     std::optional<csa::SessionGrant> resume(csa::CallContext&, const QByteArray& token) override {
         const QMutexLocker lock(&m_mutex);
+        ++m_resumes;
         const auto session = m_sessions.constFind(token);
         if (session == m_sessions.cend())
             return std::nullopt;
@@ -78,5 +90,7 @@ private:
     QDateTime m_expiresUtc;
     bool m_checksFail = false;
     int m_checks = 0;
+    int m_resumes = 0;
+    int m_signOns = 0;
     int m_lastToken = 0;
 };

@@ -6,6 +6,7 @@
 #include <QCborMap>
 #include <QPoint>
 #include <QTest>
+#include <QtEndian>
 #include <limits>
 
 namespace {
@@ -30,6 +31,16 @@ QString decodeErrorCode(const QCborValue& value) {
         return error.code();
     }
     return {};
+}
+
+// An item as the frame reader reads it from its CBOR bytes.
+QCborValue frameItem(const QByteArray& cbor) {
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian(quint32(cbor.size()), frame.data());
+    csa::FrameReader reader;
+    frame += cbor;
+    reader.append(frame);
+    return reader.next().value();
 }
 
 QCborValue wallTag(const QCborValue& inside) {
@@ -128,6 +139,9 @@ private Q_SLOTS:
         QTest::newRow("wall-clock ms before any date")
             << wallTag(QCborValue(std::numeric_limits<qint64>::min()));
         QTest::newRow("simple type") << QCborValue(QCborSimpleType(99));
+        QTest::newRow("undefined") << QCborValue();
+        QTest::newRow("wall-clock tag around -2^64 (read from a frame)")
+            << frameItem(QByteArray::fromHex("d99ca43bffffffffffffffff"));
     }
     void foreignValuesRefusedOnDecode() {
         QFETCH(QCborValue, value);
@@ -198,6 +212,22 @@ private Q_SLOTS:
         QTest::newRow("part not a packet / parts not a flag")
             << with(reply, "part", QStringLiteral("rows")) << with(request, "parts", 1);
     }
+    // A refusal names the request when its id can be read.
+    void idOfWhatShouldHaveBeenARequest_data() {
+        QTest::addColumn<QCborValue>("item");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("request without args")
+            << QCborValue(QCborMap{{QStringLiteral("id"), 41}}) << qint64(41);
+        QTest::newRow("text id") << QCborValue(QCborMap{{QStringLiteral("id"), QStringLiteral("41")}})
+                                 << qint64(0);
+        QTest::newRow("not a map") << QCborValue(QCborArray{41}) << qint64(0);
+    }
+    void idOfWhatShouldHaveBeenARequest() {
+        QFETCH(QCborValue, item);
+        QFETCH(qint64, id);
+        QCOMPARE(csa::requestIdOf(item), id);
+    }
+
     void malformedMessagesRefused() {
         QFETCH(QCborValue, reply);
         QFETCH(QCborValue, request);

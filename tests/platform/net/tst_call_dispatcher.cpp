@@ -32,8 +32,7 @@ struct Fixture {
     explicit Fixture(std::shared_ptr<FakeAuthenticator> shared = std::make_shared<FakeAuthenticator>(),
                      int sessionCheckSeconds = 30)
         : authenticator(std::move(shared))
-        , dispatcher(methods, *authenticator, settings(sessionCheckSeconds), &state,
-                     QStringLiteral("127.0.0.1:5000"),
+        , dispatcher(methods, *authenticator, settings(sessionCheckSeconds), QStringLiteral("127.0.0.1:5000"),
                      [this](const csa::CallLogEntry& entry) { log.append(entry); }) {
         authenticator->addOperator(QStringLiteral("ANA"), QStringLiteral("s3nha"));
         methods.add(kModule, QStringLiteral("Count"), [](csa::CallContext& ctx, QCborArray& args) {
@@ -68,7 +67,7 @@ struct Fixture {
     }
 
     CallReply call(const QString& method, QCborArray args = {}, const QString& module = kModule) {
-        return dispatcher.dispatch(CallRequest{++lastId, module, method, std::move(args)});
+        return dispatcher.dispatch(CallRequest{++lastId, module, method, std::move(args)}, &state);
     }
     CallReply signOn(const QString& password = QStringLiteral("s3nha")) {
         return call(QString::fromLatin1(csa::kSignOnMethod), {QStringLiteral("ANA"), password});
@@ -369,6 +368,26 @@ private Q_SLOTS:
         expectRefusal(reply, code.toLatin1().constData(), message);
         QVERIFY(!reply.errorMessage.contains(QLatin1String("database")));
         QVERIFY(f.dispatcher.isSignedOn()); // a failed call leaves the session as it was
+    }
+
+    // The log names the operator of a failed sign-on only when the text has the form of a code.
+    void failedSignOnLogsOnlyAWellFormedCode_data() {
+        QTest::addColumn<QCborValue>("code");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("unknown code") << QCborValue(QStringLiteral("ZÉ")) << QStringLiteral("ZÉ");
+        QTest::newRow("forged line") << QCborValue(QStringLiteral("ADMIN\ncall operator=ADMIN outcome=ok"))
+                                     << QStringLiteral("(inválido)");
+        QTest::newRow("60,000 characters")
+            << QCborValue(QString(60000, QLatin1Char('A'))) << QStringLiteral("(inválido)");
+        QTest::newRow("not text") << QCborValue(42) << QStringLiteral("(inválido)");
+    }
+    void failedSignOnLogsOnlyAWellFormedCode() {
+        QFETCH(QCborValue, code);
+        QFETCH(QString, logged);
+        Fixture f;
+        f.call(QString::fromLatin1(csa::kSignOnMethod), {code, QStringLiteral("x")});
+        QCOMPARE(f.log.size(), 1);
+        QCOMPARE(f.log.first().operatorCode, logged);
     }
 
     void logTellsWhoCalledWhatAndHowItEnded() {

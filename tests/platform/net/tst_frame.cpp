@@ -6,6 +6,7 @@
 #include <QCborMap>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 using csa::FrameReader;
 
@@ -38,11 +39,43 @@ QString errorCodeOf(FrameReader& reader) {
     return {};
 }
 
+QCborValue readBack(const QByteArray& cbor) {
+    FrameReader reader;
+    reader.append(rawFrame(cbor));
+    return reader.next().value();
+}
+
 } // namespace
 
 class TstFrame : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The CBOR integer -2^64 comes out as a double, as its neighbours beyond 64 bits do, never as the 0
+    // that Qt's decoder makes of it; the same bytes inside a string stay as they are.
+    void integerBeyond64BitsNeverReadAsZero_data() {
+        QTest::addColumn<QByteArray>("cbor");
+        QTest::addColumn<QCborValue>("item");
+        const double minus2To64 = -18446744073709551616.0;
+        QTest::newRow("-2^64") << QByteArray::fromHex("3bffffffffffffffff") << QCborValue(minus2To64);
+        QTest::newRow("its neighbour")
+            << QByteArray::fromHex("3bfffffffffffffffe") << QCborValue(-18446744073709551615.0);
+        QTest::newRow("-2^63 still an integer")
+            << QByteArray::fromHex("3b7fffffffffffffff") << QCborValue(std::numeric_limits<qint64>::min());
+        QTest::newRow("tagged") << QByteArray::fromHex("d99ca43bffffffffffffffff")
+                                << QCborValue(QCborTag(40100), QCborValue(minus2To64));
+        QTest::newRow("in an array and a map")
+            << QByteArray::fromHex("8301a1613b3bffffffffffffffff3bffffffffffffffff")
+            << QCborValue(QCborArray{1, QCborMap{{QStringLiteral(";"), minus2To64}}, minus2To64});
+        QTest::newRow("the same bytes in a byte string")
+            << QByteArray::fromHex("493bffffffffffffffff")
+            << QCborValue(QByteArray::fromHex("3bffffffffffffffff"));
+    }
+    void integerBeyond64BitsNeverReadAsZero() {
+        QFETCH(QByteArray, cbor);
+        QFETCH(QCborValue, item);
+        QCOMPARE(readBack(cbor), item);
+    }
+
     void headerIsBigEndianLength() {
         const QByteArray frame = csa::encodeFrame(QCborValue(QStringLiteral("x")));
         QCOMPARE(frame.left(4), header(2));

@@ -2,7 +2,9 @@
 #include "csa/net/call_codec.h"
 #include "csa/net/protocol.h"
 #include "csa/net/tnetconnection.h"
+#include "error_of.h"
 #include "loopback_server.h"
+#include "raw_client.h"
 
 #include <QSemaphore>
 #include <QTcpSocket>
@@ -27,25 +29,7 @@ QCborValue echo(csa::CallContext& ctx, QCborArray& args) {
     return QCborValue((ctx.operatorCode + QLatin1Char('/') + args.at(1).toString()).toUtf8());
 }
 
-QString errorMessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.message();
-    }
-    return {};
-}
-
-QString errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.code();
-    }
-    return {};
-}
-
-// A connection's own state: which thread made it and how many calls it served.
+// A worker's state: which thread made it and how many calls it served.
 struct Tally : csa::ConnectionState {
     static inline std::atomic<int> alive{0};
     static inline std::atomic<int> onOtherThread{0}; // destroyed on another thread than made on
@@ -169,13 +153,11 @@ private Q_SLOTS:
         QCOMPARE(errorCodeOf([&] { net.open(); }), QString::fromLatin1(csa::kInvalidSession));
     }
 
-    // A session revoked under a live connection: the next call is refused, the server hangs up and lets
-    // go of the connection's state.
+    // A session revoked under a live connection: the next call is refused and the server hangs up.
     void endedSessionRefusedAndHungUp() {
         csa::ServerOptions options = LoopbackServer::quickOptions();
         options.dispatch.sessionCheckSeconds = 0;
         LoopbackServer loop(options);
-        loop.server.setConnectionStateFactory([] { return std::make_unique<Tally>(); });
         loop.add(QStringLiteral("Echo"), echo);
         loop.start();
         const auto transport = loop.rawTransport();
@@ -186,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(signedOn.ok);
         const csa::CallRequest echoCall{2, kTestModule, QStringLiteral("Echo"), {1, QString(), nullptr}};
         QVERIFY(transport->call(echoCall).ok);
-        QCOMPARE(Tally::alive.load(), 1);
+        QCOMPARE(loop.server.connectionCount(), 1);
 
         loop.authenticator->expire(signedOn.result.toByteArray());
         const CallReply refused = transport->call({3, kTestModule, QStringLiteral("Echo"), echoCall.args});
@@ -194,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(refused.errorCode, QString::fromLatin1(csa::kInvalidSession));
         QCOMPARE(refused.errorMessage, QStringLiteral("Sessão encerrada. Entre novamente."));
         QTRY_COMPARE(loop.server.connectionCount(), 0);
-        QTRY_COMPARE(Tally::alive.load(), 0);
+        QTRY_VERIFY(!transport->isOpen());
     }
 
     // The client closes a connection whose session ended; the next call presents the token anew, which
@@ -247,8 +229,12 @@ private Q_SLOTS:
         QVERIFY(net.isConnected());
     }
 
-    void eachConnectionHasItsOwnStateOnItsWorkerThread() {
-        LoopbackServer loop;
+    // Calls of every connection run on the workers; each worker makes its own state on its own thread,
+    // keeps it from call to call and destroys it there when the server stops.
+    void eachWorkerHasItsOwnStateOnItsThread() {
+        csa::ServerOptions options = LoopbackServer::quickOptions();
+        options.workers = 2;
+        LoopbackServer loop(options);
         std::atomic<int> madeOnCallerThread{0};
         const Qt::HANDLE testThread = QThread::currentThreadId();
         loop.server.setConnectionStateFactory([&]() -> std::unique_ptr<csa::ConnectionState> {
@@ -257,23 +243,38 @@ private Q_SLOTS:
             return std::make_unique<Tally>();
         });
         loop.add(QStringLiteral("Count"), [](csa::CallContext& ctx, QCborArray& args) {
-            args[0] = ++ctx.state<Tally>().calls;
+            Tally& tally = ctx.state<Tally>();
+            if (tally.madeOn != QThread::currentThreadId())
+                throw csa::Error(QStringLiteral("state of another thread"));
+            args[0] = ++tally.calls;
             return QCborValue(nullptr);
         });
         loop.startSignedOn();
-        QTRY_COMPARE(Tally::alive.load(), 0); // the sign-on connection has ended
-        {
-            TNetConnection first;
-            TNetConnection second;
-            QCborArray args{0};
-            for (int i = 0; i < 3; ++i)
-                first.call(QStringLiteral("Count"), args);
-            QCOMPARE(args.at(0).toInteger(), 3);
-            second.call(QStringLiteral("Count"), args);
-            QCOMPARE(args.at(0).toInteger(), 1);
-            QCOMPARE(Tally::alive.load(), 2);
+        constexpr int clients = 6;
+        constexpr int callsEach = 20;
+        std::atomic<int> served{0};
+        std::vector<std::thread> threads;
+        for (int client = 0; client < clients; ++client) {
+            threads.emplace_back([&served] {
+                TNetConnection net;
+                net.setThrowException(true);
+                for (int n = 0; n < callsEach; ++n) {
+                    QCborArray args{0};
+                    try {
+                        net.call(QStringLiteral("Count"), args);
+                        ++served;
+                    } catch (const csa::Error&) {
+                    }
+                }
+            });
         }
-        QTRY_COMPARE(Tally::alive.load(), 0);
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(served.load(), clients * callsEach);
+        QVERIFY(Tally::alive.load() >= 1);
+        QVERIFY(Tally::alive.load() <= 2);
+        loop.server.stop();
+        QCOMPARE(Tally::alive.load(), 0);
         QCOMPARE(Tally::onOtherThread.load(), 0);
         QCOMPARE(madeOnCallerThread.load(), 0);
     }
@@ -338,6 +339,65 @@ private Q_SLOTS:
 
         QVERIFY(good.call(QStringLiteral("Echo"), args).ok);
         QCOMPARE(args.at(0).toInteger(), 4);
+    }
+
+    // A request the server cannot read is answered with bad_message under its own id when that can be
+    // read, and the connection closes.
+    void badMessageNamesTheRequest_data() {
+        QTest::addColumn<QCborValue>("item");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("no method") << QCborValue(QCborMap{{QStringLiteral("id"), 41},
+                                                          {QStringLiteral("module"), kTestModule},
+                                                          {QStringLiteral("args"), QCborArray()}})
+                                   << qint64(41);
+        QTest::newRow("no readable id") << QCborValue(QCborArray{41}) << qint64(0);
+    }
+    void badMessageNamesTheRequest() {
+        QFETCH(QCborValue, item);
+        QFETCH(qint64, id);
+        LoopbackServer loop;
+        loop.start();
+        RawClient client(loop.server.serverPort());
+        client.write(csa::encodeFrame(item));
+        const CallReply reply = client.read();
+        QCOMPARE(reply.errorCode, QString::fromLatin1(csa::kBadMessage));
+        QCOMPARE(reply.id, id);
+        QVERIFY(client.hungUp());
+    }
+
+    // The bytes of a wall-clock tag around the integer -2^64 are refused as the date they cannot be.
+    void dateAroundAnIntegerBeyond64BitsRefused() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("Echo"), echo);
+        loop.start();
+        RawClient client(loop.server.serverPort());
+        QVERIFY(client.signOn().ok);
+        QByteArray cbor;
+        {
+            QCborStreamWriter writer(&cbor);
+            writer.startMap(4);
+            for (const char* key : {"id", "module", "method"}) {
+                writer.append(QLatin1String(key));
+                if (qstrcmp(key, "id") == 0)
+                    writer.append(7);
+                else
+                    writer.append(qstrcmp(key, "module") == 0 ? kTestModule : QStringLiteral("Echo"));
+            }
+            writer.append(QLatin1String("args"));
+            writer.startArray(3);
+            writer.append(1);
+            writer.append(QLatin1String("x"));
+            writer.append(QCborTag(csa::kWallClockTag));
+            writer.append(QCborNegativeInteger(0)); // -2^64
+            writer.endArray();
+            writer.endMap();
+        }
+        QVERIFY(cbor.contains(QByteArray::fromHex("d99ca43bffffffffffffffff")));
+        client.write(RawClient::header(quint32(cbor.size())) + cbor);
+        const CallReply reply = client.read();
+        QCOMPARE(reply.id, 7);
+        QCOMPARE(reply.errorCode, QString::fromLatin1(csa::kBadArgument));
+        QCOMPARE(reply.errorMessage, QStringLiteral("Argumento inválido: data fora da faixa."));
     }
 
     void oversizedTrafficAfterSignOn() {
@@ -536,6 +596,7 @@ private Q_SLOTS:
         options.maxConnections = 2;
         LoopbackServer loop(options);
         loop.startSignedOn();
+        QTRY_COMPARE(loop.server.connectionCount(), 0); // the sign-on's own connection has gone
         TNetConnection first;
         TNetConnection second;
         first.open();

@@ -1,4 +1,5 @@
 #include "csa/net/tnetconnection.h"
+#include "error_of.h"
 #include "loopback_server.h"
 
 #include <QProcess>
@@ -6,19 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QString errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.code();
-    }
-    return {};
-}
-
-} // namespace
+#include <sys/stat.h>
 
 class TstServerTls : public QObject {
     Q_OBJECT
@@ -117,6 +106,39 @@ private Q_SLOTS:
         options.tlsPrivateKeyFile = key;
         LoopbackServer loop(options);
         QCOMPARE(errorCodeOf([&] { loop.start(); }), QStringLiteral("tls"));
+        QVERIFY(!loop.server.isListening());
+    }
+
+    // The private key must be its owner's alone, as the database's password file must.
+    void keyOthersMayReadRefused_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("0600") << 0600 << false;
+        QTest::newRow("0400") << 0400 << false;
+        QTest::newRow("0640: group may read") << 0640 << true;
+        QTest::newRow("0604: others may read") << 0604 << true;
+        QTest::newRow("0644") << 0644 << true;
+        QTest::newRow("0620: group may write") << 0620 << true;
+    }
+    void keyOthersMayReadRefused() {
+        QFETCH(int, mode);
+        QFETCH(bool, refused);
+        const QString key = path("copy.key");
+        QFile::remove(key);
+        QVERIFY(QFile::copy(path("server.key"), key));
+        QVERIFY(::chmod(QFile::encodeName(key).constData(), mode_t(mode)) == 0);
+        csa::ServerOptions options = tlsOptions();
+        options.tlsPrivateKeyFile = key;
+        LoopbackServer loop(options);
+        const QString message = errorMessageOf([&] { loop.start(); });
+        if (!refused) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QVERIFY(loop.server.isListening());
+            return;
+        }
+        QCOMPARE(message, QStringLiteral("A chave TLS %1 pode ser lida pelo grupo ou por outros usuários; "
+                                         "restrinja-a ao dono (chmod 600 %1).")
+                              .arg(key));
         QVERIFY(!loop.server.isListening());
     }
 };

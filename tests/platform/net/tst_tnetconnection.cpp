@@ -5,6 +5,7 @@
 #include "csa/net/sign_on.h"
 #include "csa/net/tnetconnection.h"
 #include "csa/testsupport/scripted_server.h"
+#include "error_of.h"
 
 #include <QTest>
 
@@ -19,15 +20,6 @@ namespace {
 // The scripted server passes packets through as bytes, so any bytes do.
 DataPacket packetNamed(const char* name) {
     return DataPacket(QByteArray("packet ") + name);
-}
-
-QString errorMessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const csa::Error& error) {
-        return error.message();
-    }
-    return {};
 }
 
 } // namespace

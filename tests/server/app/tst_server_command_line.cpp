@@ -5,6 +5,7 @@
 #include "csa/testsupport/program_run.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -180,6 +181,41 @@ private Q_SLOTS:
             QVERIFY(help.contains(QStringLiteral("--config")));
             QCOMPARE(csa::testsupport::optionsMissingFromManualPage(page, help), QStringList());
         }
+    }
+
+    // Every key in the settings' tables of the reference (docs/server-settings.md, docs/database.md) is in
+    // the manual page.
+    void theManualPageHasEverySetting_data() {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("server") << QStringLiteral("docs/server-settings.md")
+                                << QStringLiteral("## `[server]`");
+        QTest::newRow("database") << QStringLiteral("docs/database.md") << QStringLiteral("## Settings");
+    }
+    void theManualPageHasEverySetting() {
+        QFETCH(QString, reference);
+        QFETCH(QString, section);
+        QFile page(csa::testsupport::manualPage(QStringLiteral("csa-server")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(page.readAll());
+        QFile file(qEnvironmentVariable("CSA_SOURCE_DIR") + QLatin1Char('/') + reference);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype start = text.indexOf(section);
+        QVERIFY(start >= 0);
+        const QString table = text.mid(start, text.indexOf(QStringLiteral("\n## "), start + 1) - start);
+        static const QRegularExpression row(QStringLiteral("^\\| `([a-z_]+)`(?:, `([a-z_]+)`)? \\|"),
+                                            QRegularExpression::MultilineOption);
+        int keys = 0;
+        for (const QRegularExpressionMatch& match : row.globalMatch(table))
+            for (const QString& key : {match.captured(1), match.captured(2)})
+                if (!key.isEmpty()) {
+                    ++keys;
+                    QVERIFY2(source.contains(QLatin1Char('\n') + key) ||
+                                 source.contains(QLatin1Char(' ') + key),
+                             qPrintable(key));
+                }
+        QVERIFY(keys >= 5);
     }
 };
 

@@ -263,7 +263,7 @@ csa::service::ServiceSettings settingsFor(const csa::serverdb::DatabaseSettings&
     csa::service::ServiceSettings settings;
     settings.address = QHostAddress(QHostAddress::LocalHost);
     settings.port = 0;
-    settings.signOnFailureDelayMs = 0;
+    settings.server.dispatch.signOnFailureDelayMs = 0;
     settings.database = database;
     return settings;
 }

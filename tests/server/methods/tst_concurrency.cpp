@@ -6,6 +6,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <latch>
 
 using namespace methodstest;
 
@@ -82,10 +83,14 @@ private Q_SLOTS:
         ServerFixture server(backend);
         std::atomic<int> stored{0};
         std::atomic<int> conflicts{0};
+        // Every client has read the CSA before any writes: one that read after a write would see the new
+        // version, and its audit would rightly succeed too.
+        std::latch allRead(kClients);
         inParallel(server, kAuditor, [&](ModuleClient& client, int index) {
             const csa::CallReply list = client.call(QStringLiteral("GetServPres"),
                                                     {dateArg(2026, 12, 8), dateArg(2026, 12, 8), QString(),
                                                      QString(), QStringLiteral("_0000000001_"), QString()});
+            allRead.arrive_and_wait();
             if (!list.ok)
                 return;
             const csa::CallReply reply =

@@ -18,7 +18,7 @@ QCborArray printArgs(const QString& code, const QString& output, const QCborValu
             dateArg(2026, 12, 1),
             dateArg(2026, 12, 31),
             auditFrom,
-            auditFrom.isNull() ? QCborValue() : dateArg(2026, 12, 10),
+            auditFrom.isNull() ? QCborValue(nullptr) : dateArg(2026, 12, 10),
             count};
 }
 
@@ -84,9 +84,9 @@ private Q_SLOTS:
         FETCH_BACKEND(backend);
         QFETCH(QString, output);
         ServerFixture server(backend);
-        QVERIFY_OK(
-            server.client(kPlain)->call(QStringLiteral("SetImpressaoRel"),
-                                        printArgs(QStringLiteral("KOV01500"), output, QCborValue(), 3)));
+        QVERIFY_OK(server.client(kPlain)->call(
+            QStringLiteral("SetImpressaoRel"),
+            printArgs(QStringLiteral("KOV01500"), output, QCborValue(nullptr), 3)));
         QCOMPARE(
             stored(server.db(), QStringLiteral("SELECT IDSAIDAIMPR FROM IMPRESSAOREL WHERE CDRELATORIO = "
                                                "'KOV01500' AND QTCSAIMPRESSAO = 3"))
@@ -112,14 +112,14 @@ private Q_SLOTS:
         QFETCH(qint64, csas);
         ServerFixture server(csa::serverdb::Backend::Sqlite);
         QVERIFY_REFUSED(server.client(kAuditor)->call(QStringLiteral("SetImpressaoRel"),
-                                                      printArgs(code, output, QCborValue(), csas)),
+                                                      printArgs(code, output, QCborValue(nullptr), csas)),
                         "refused");
         QCOMPARE(count(server.db(), QStringLiteral("IMPRESSAOREL")), 0);
     }
 
     void countMustBeANumber() {
         ServerFixture server(csa::serverdb::Backend::Sqlite);
-        QCborArray args = printArgs(QStringLiteral("KOV01501"), QStringLiteral("I"), QCborValue(), 1);
+        QCborArray args = printArgs(QStringLiteral("KOV01501"), QStringLiteral("I"), QCborValue(nullptr), 1);
         args[10] = QStringLiteral("1");
         QVERIFY_REFUSED(server.client(kAuditor)->call(QStringLiteral("SetImpressaoRel"), args),
                         "bad_argument");

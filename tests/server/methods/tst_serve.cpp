@@ -1,42 +1,16 @@
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/operators.h"
 #include "method_fixture.h"
+#include "serve_process.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace methodstest;
 
 // csa-server serve as its users run it: a child process on a migrated SQLite file, stopped by a signal.
 class TestServe : public QObject {
     Q_OBJECT
-
-private:
-    static QString program() {
-        return qEnvironmentVariable("CSA_BINARY_DIR") + QStringLiteral("/bin/csa-server");
-    }
-
-    // Starts the server and returns the port it reports; 0 when it did not come up.
-    static quint16 start(QProcess& server, const QString& sqlitePath) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("csa.service=true"));
-        server.setProcessEnvironment(env);
-        server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(program(), {QStringLiteral("serve"), QStringLiteral("--sqlite"), sqlitePath,
-                                 QStringLiteral("--port"), QStringLiteral("0")});
-        const QRegularExpression serving(
-            QStringLiteral("serving KOV01500.rdmContServAss on 127.0.0.1:(\\d+)"));
-        QString output;
-        while (server.waitForReadyRead(20000)) {
-            output += QString::fromLocal8Bit(server.readAll());
-            const QRegularExpressionMatch match = serving.match(output);
-            if (match.hasMatch())
-                return quint16(match.captured(1).toUInt());
-        }
-        qWarning().noquote() << output;
-        return 0;
-    }
 
 private Q_SLOTS:
     void servesUntilTerminated_data() {
@@ -51,8 +25,9 @@ private Q_SLOTS:
         csa::serverdb::OperatorStore(database.db(), 1000)
             .createOperator(kPlain, QStringLiteral("Operador"), kPassword);
 
-        QProcess server;
-        const quint16 port = start(server, database.settings().sqlitePath);
+        ServeProcess serving(database.settings().sqlitePath);
+        QProcess& server = serving.process();
+        const quint16 port = serving.waitForPort();
         QVERIFY(port != 0);
         ModuleClient client(port);
         QVERIFY_OK(client.signOn(kPlain, kPassword));
@@ -65,19 +40,29 @@ private Q_SLOTS:
         QVERIFY(server.waitForFinished(20000));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);
         QCOMPARE(server.exitCode(), 0);
-        QVERIFY(QString::fromLocal8Bit(server.readAll()).contains(QStringLiteral("csa-server stopping")));
+        QVERIFY(serving.output().contains(QStringLiteral("csa-server stopping")));
+    }
+
+    // A database that others may read is served, with a warning that says how to close it.
+    void warnsOfADatabaseOthersMayRead() {
+        TestDatabase database(csa::serverdb::Backend::Sqlite);
+        csa::serverdb::migrate(database.db());
+        const QString path = database.settings().sqlitePath;
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        ServeProcess serving(path);
+        QVERIFY(serving.waitForPort() != 0);
+        QCOMPARE(serving.waitFor(
+                     QStringLiteral("O arquivo (\\S+) do banco de dados pode ser lido por outros usuários "
+                                    "\\(modo 0644\\): restrinja-o ao dono")),
+                 path);
     }
 
     void refusesADatabaseThatIsNotMigrated() {
         TestDatabase database(csa::serverdb::Backend::Sqlite);
-        QProcess server;
-        server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(program(),
-                     {QStringLiteral("serve"), QStringLiteral("--sqlite"), database.settings().sqlitePath});
-        QVERIFY(server.waitForFinished(20000));
-        QCOMPARE(server.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(server.readAll())
-                    .contains(QStringLiteral("execute \"csa-server migrate\"")));
+        ServeProcess serving(database.settings().sqlitePath);
+        QVERIFY(serving.process().waitForFinished(20000));
+        QCOMPARE(serving.process().exitCode(), 1);
+        QVERIFY(serving.output().contains(QStringLiteral("execute \"csa-server migrate\"")));
     }
 };
 

@@ -174,6 +174,27 @@ private Q_SLOTS:
             << QCborArray{kHorizonte, QStringLiteral("00001"), QStringLiteral("08/12/2026"),
                           QStringLiteral("01"), kAna}
             << QStringLiteral("GetDescServPres: o argumento 3 deve ser uma data.");
+        QTest::newRow("undefined for a code")
+            << sqlite << QStringLiteral("GetPesqProjeto") << QCborArray{QCborValue(), kAna}
+            << QStringLiteral("GetPesqProjeto: o argumento 1 deve ser um texto.");
+        // What the frame reader makes of a wall-clock tag around -2^64 (an integer beyond 64 bits).
+        QTest::newRow("date around -2^64")
+            << sqlite << QStringLiteral("GetDescServPres")
+            << QCborArray{kHorizonte, QStringLiteral("00001"),
+                          QCborValue(QCborTag(csa::kWallClockTag), QCborValue(-18446744073709551616.0)),
+                          QStringLiteral("01"), kAna}
+            << QStringLiteral("GetDescServPres: o argumento 3 deve ser uma data.");
+        csa::FieldDefs verdictAsNumber = csa::layouts::cdsServPres();
+        for (csa::FieldDef& field : verdictAsNumber) {
+            if (field.name == QLatin1String("IDRESUAUDITCSA"))
+                field = csa::integerField(field.name);
+        }
+        QTest::newRow("field of another type")
+            << sqlite << QStringLiteral("SetServPres")
+            << QCborArray{QCborValue(csa::ChangePacket::make(verdictAsNumber, {}).bytes())}
+            << QStringLiteral(
+                   "O pacote de alterações traz o campo IDRESUAUDITCSA como número inteiro, mas em "
+                   "cdsServPres ele é texto.");
         QTest::newRow("number for a code")
             << sqlite << QStringLiteral("GetPesqProjeto") << QCborArray{1, kAna}
             << QStringLiteral("GetPesqProjeto: o argumento 1 deve ser um texto.");
@@ -265,6 +286,32 @@ private Q_SLOTS:
         QVERIFY(!everything.contains(QStringLiteral("segredo-errado")));
         QVERIFY(!everything.contains(kPassword));
         QVERIFY(!everything.contains(QStringLiteral("FILTRO-SECRETO")));
+    }
+
+    // Whatever a client sends, every call makes one line of the log: an operator code that is no code is
+    // not shown, a method name is written out and cut.
+    void callLogCannotBeForged() {
+        const LogCapture log;
+        {
+            ServerFixture server(csa::serverdb::Backend::Sqlite);
+            ModuleClient client(server.port());
+            const QString forged = QStringLiteral("ADMIN\ncall operator=ADMIN method=SetServPres "
+                                                  "peer=10.0.0.1:1 duration_ms=1.0 outcome=ok");
+            QVERIFY(!client.signOn(forged, QStringLiteral("x")).ok);
+            QVERIFY(
+                !client.call(forged + QStringLiteral("\x1b[2J") + QString(60000, QLatin1Char('M')), {}).ok);
+        }
+        const QStringList calls = log.lines().filter(QStringLiteral("call operator="));
+        QCOMPARE(calls.size(), 2);
+        for (const QString& line : calls) {
+            QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QChar(0x1b)), qPrintable(line));
+            QVERIFY2(line.size() < 400, qPrintable(line.left(400)));
+        }
+        QVERIFY2(calls[0].startsWith(QStringLiteral("call operator=(inválido) method=SignOn ")),
+                 qPrintable(calls[0]));
+        QVERIFY2(!calls[0].contains(QStringLiteral("ADMIN")), qPrintable(calls[0]));
+        QVERIFY2(calls[1].contains(QStringLiteral("method=ADMIN\\ncall")), qPrintable(calls[1]));
+        QVERIFY2(calls[1].contains(QStringLiteral("…(+")), qPrintable(calls[1]));
     }
 };
 

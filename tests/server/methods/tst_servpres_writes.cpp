@@ -100,6 +100,28 @@ private Q_SLOTS:
         QCOMPARE(column(server.db(), QStringLiteral("NRVERSAOCSA"), kAna, k8th).toInt(), 2);
     }
 
+    // Field names of a change packet compare without regard to case.
+    void fieldNamesInAnyCase_data() { addBackendRows(); }
+    void fieldNamesInAnyCase() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        const auto auditor = server.client(kAuditor);
+        const Table list = listOf(*auditor, k8th);
+        csa::FieldDefs lowered = list.fields();
+        for (csa::FieldDef& field : lowered)
+            field.name = field.name.toLower();
+        ChangeBuilder change(lowered);
+        change.modify(list.rows().at(rowOf(list, kAna)),
+                      {{QStringLiteral("idresuauditcsa"), QStringLiteral("CO")},
+                       {QStringLiteral("dsobsauditcsa"), QStringLiteral("Conferida.")}});
+        QVERIFY_OK(auditor->call(QStringLiteral("SetServPres"), {change.argument()}));
+        const Table after = listOf(*auditor, k8th);
+        QCOMPARE(after.text(rowOf(after, kAna), QStringLiteral("IDRESUAUDITCSA")), QStringLiteral("CO"));
+        QCOMPARE(after.text(rowOf(after, kAna), QStringLiteral("DSOBSAUDITCSA")),
+                 QStringLiteral("Conferida."));
+        QCOMPARE(after.text(rowOf(after, kAna), QStringLiteral("CDOPERAUDITCSA")), kAuditor);
+    }
+
     // Two clients read the same CSA and both change it: the second is refused and the first stays.
     void concurrentChangeIsRefused_data() {
         QTest::addColumn<QString>("backendName");

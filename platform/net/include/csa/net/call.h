@@ -43,7 +43,8 @@ inline constexpr char kBadArgument[] = "bad_argument";
 // no wire form.
 QCborValue encodeArgument(const QVariant& value);
 // Null -> invalid QVariant, integer -> qint64, tagged date-time -> QDateTime; throws csa::Error
-// (kBadArgument) for anything else (maps, arrays, foreign tags).
+// (kBadArgument) for anything else (maps, arrays, foreign tags, undefined, a date outside the years 1 to
+// 9999 or around anything but an integer).
 QVariant decodeArgument(const QCborValue& value);
 
 QCborArray encodeArguments(const QVariantList& values);

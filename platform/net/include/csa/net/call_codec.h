@@ -15,6 +15,9 @@ inline constexpr char kBadMessage[] = "bad_message";
 // themselves are decoded by decodeArgument.
 QByteArray requestFrame(const CallRequest& request, qsizetype maxFrameBytes = kDefaultMaxFrameBytes);
 CallRequest decodeRequest(const QCborValue& item);
+// The id of an item that should have been a request, so that its refusal can name it: its integer "id",
+// or 0 when it has none.
+qint64 requestIdOf(const QCborValue& item);
 
 // A value that may stand in a reply's "result": a packet (bytes), an array of packets, null, or the
 // text that the sign-on protocol returns.

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "csa/methods/server_connection.h"
+#include "csa/net/remote_server.h"
 #include "csa/service/service_settings.h"
 
 #include <memory>
-
-namespace csa {
-class RemoteServer;
-}
 
 namespace csa::service {
 
@@ -21,7 +18,7 @@ struct ServerClocks {
 };
 
 // The remote data module served over TCP: sign-on against the database, one database connection per
-// client connection (opened on its worker thread), every method of the module, one log line per call.
+// worker (opened on its thread), every method of the module, one log line per call.
 class ModuleServer {
 public:
     explicit ModuleServer(const ServiceSettings& settings, ServerClocks clocks = {});
@@ -33,6 +30,8 @@ public:
     // csa::Error when it cannot.
     void listen();
     quint16 port() const;
+    ServerCapacity capacity() const; // what the listening server can hold
+    int connectionCount() const;
     void stop();
 
 private:

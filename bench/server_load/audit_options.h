@@ -1,0 +1,10 @@
+#pragma once
+
+#include "csa/serverdb/backend.h"
+
+#include <QList>
+#include <QString>
+
+// Values of the audit benchmarks' options. Both throw csa::Error for text that does not parse.
+QList<int> positiveNumbers(const QString& text);                // "16,64,256"
+QList<csa::serverdb::Backend> backendList(const QString& text); // "sqlite,postgresql"
