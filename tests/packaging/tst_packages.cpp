@@ -205,6 +205,8 @@ private Q_SLOTS:
         const QStringList names = dependedOn(depends);
         for (const QString& name : loaded)
             QVERIFY2(names.contains(name), qPrintable(name + QStringLiteral(" in ") + depends));
+        if (package == QLatin1String("csa-server")) // pg_dump and pg_restore for its backups
+            QCOMPARE(field(package, QStringLiteral("Recommends")), QStringLiteral("postgresql-client-15"));
         if (names.contains(QStringLiteral("csa-common")))
             QVERIFY2(depends.contains(QStringLiteral("csa-common (= %1-1)").arg(kVersion)),
                      qPrintable(depends));

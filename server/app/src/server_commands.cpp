@@ -1,5 +1,6 @@
 #include "csa/serverapp/server_commands.h"
 
+#include "backup_commands.h"
 #include "csa/cli/command_line.h"
 #include "database_commands.h"
 #include "history_command.h"
@@ -12,7 +13,8 @@ namespace {
 
 const QList<ServerCommand>& serverCommands() {
     static const QList<ServerCommand> commands = QList<ServerCommand>{serveCommand()} + databaseCommands() +
-                                                 QList<ServerCommand>{reportLogCommand(), historyCommand()};
+                                                 QList<ServerCommand>{reportLogCommand(), historyCommand()} +
+                                                 backupCommands();
     return commands;
 }
 

@@ -13,10 +13,10 @@ using csa::testsupport::ProgramRun;
 
 namespace {
 
-const QStringList kCommands{QStringLiteral("serve"),  QStringLiteral("migrate"),
-                            QStringLiteral("seed"),   QStringLiteral("operator"),
-                            QStringLiteral("group"),  QStringLiteral("report-log"),
-                            QStringLiteral("history")};
+const QStringList kCommands{
+    QStringLiteral("serve"),    QStringLiteral("migrate"), QStringLiteral("seed"),
+    QStringLiteral("operator"), QStringLiteral("group"),   QStringLiteral("report-log"),
+    QStringLiteral("history"),  QStringLiteral("backup"),  QStringLiteral("restore")};
 
 ProgramRun server(const QStringList& arguments) {
     return csa::testsupport::runProgram(csa::testsupport::builtProgram(QStringLiteral("csa-server")),
