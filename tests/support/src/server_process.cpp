@@ -1,23 +1,30 @@
 #include "csa/testsupport/server_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace csa::testsupport {
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+} // namespace
 
 ServerProcess::ServerProcess(const QString& program, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("csa.service=true"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("server.log")));
     m_process.start(program, arguments);
 }
 
 ServerProcess::~ServerProcess() {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    if (m_process.state() != QProcess::NotRunning)
+        kill();
 }
 
 quint16 ServerProcess::waitForPort(int timeoutMs) {
@@ -27,9 +34,10 @@ quint16 ServerProcess::waitForPort(int timeoutMs) {
         const QRegularExpressionMatch match = serving.match(output());
         if (match.hasMatch())
             return quint16(match.captured(1).toUInt());
-        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+        if (m_process.waitForFinished(0) || m_process.state() == QProcess::NotRunning ||
+            deadline.hasExpired())
             return 0;
-        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        QThread::msleep(kPollMs);
     }
 }
 
@@ -40,9 +48,14 @@ int ServerProcess::stop(int timeoutMs) {
     return m_process.exitCode();
 }
 
-QString ServerProcess::output() {
-    m_output += QString::fromLocal8Bit(m_process.readAll());
-    return m_output;
+void ServerProcess::kill() {
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+QString ServerProcess::output() const {
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 } // namespace csa::testsupport

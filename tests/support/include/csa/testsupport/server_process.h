@@ -2,14 +2,15 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace csa::testsupport {
 
-// "csa-server serve" as a child process, its output and errors merged and kept. The destructor kills a
-// server still running.
+// "csa-server serve" as a child process with its call log on. What it writes goes to a file, so that a
+// busy server never waits for the test to read it. The destructor kills a server still running.
 class ServerProcess {
 public:
-    // Starts `program` with `arguments` ("serve" and its options); the call log is on.
+    // Starts `program` with `arguments` ("serve" and its options).
     ServerProcess(const QString& program, const QStringList& arguments);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -19,12 +20,14 @@ public:
     quint16 waitForPort(int timeoutMs = 30000);
     // Sends SIGTERM and waits; the exit code, or -1 when the server did not end normally in time.
     int stop(int timeoutMs = 30000);
+    // Ends the server at once (SIGKILL), as a crash or a pulled plug would.
+    void kill();
     // Everything the server wrote so far.
-    QString output();
+    QString output() const;
 
 private:
+    QTemporaryDir m_dir;
     QProcess m_process;
-    QString m_output;
 };
 
 } // namespace csa::testsupport
