@@ -131,7 +131,8 @@ private Q_SLOTS:
             row(QStringLiteral("csa-common"), kLibraries + QLatin1Char('/') + QLatin1String(library));
         for (const char* path :
              {"usr/bin/csa-server", "lib/systemd/system/csa-server.service", "etc/csa/csa-server.ini",
-              "usr/share/man/man1/csa-server.1.gz", "usr/share/doc/csa-server/operations.md.gz"})
+              "usr/share/man/man1/csa-server.1.gz", "usr/share/doc/csa-server/operations.md.gz",
+              "usr/share/doc/csa-server/examples/haproxy.cfg"})
             row(QStringLiteral("csa-server"), QLatin1String(path));
         for (const char* library :
              {"libcsa_serverdb.so", "libcsa_methods.so", "libcsa_service.so", "libcsa_servercli.so"})
