@@ -50,15 +50,8 @@ void signOffQuietly() {
 
 } // namespace
 
-int runHost(const QStringList& arguments) {
+int runHost(const HostOptions& options) {
     const MessageBoxPrompter messageBoxes;
-    HostOptions options;
-    try {
-        options = parseHostOptions(arguments);
-    } catch (const Error& error) {
-        prompter().error(error.message());
-        return 2;
-    }
     QSettings settings(userSettingsFile(), QSettings::IniFormat);
     LocalCache localCache;
     ScreenModule module(moduleFolder(options, settings));

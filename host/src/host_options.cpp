@@ -1,9 +1,10 @@
 #include "csa/host/host_options.h"
 
+#include "csa/cli/command_line.h"
 #include "csa/data/errors.h"
+#include "csa/host/host_settings.h"
+#include "csa/net/session.h"
 #include "operator_code.h"
-
-#include <QCommandLineParser>
 
 namespace csa::host {
 namespace {
@@ -16,60 +17,93 @@ quint16 portFrom(const QString& text) {
     return quint16(port);
 }
 
+// The options that Qt's application objects take off the command line themselves.
+QList<QCommandLineOption> toolkitOptions() {
+    QList<QCommandLineOption> options;
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet"})
+        options.append({QString::fromLatin1(name), QString(), QStringLiteral("valor")});
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb"})
+        options.append({QString::fromLatin1(name), QString()});
+    return options;
+}
+
+cli::CommandLine hostCommandLine() {
+    const Session defaults;
+    cli::CommandLine line(
+        QStringLiteral("csa-host"), {QStringLiteral("[opções]")},
+        QStringLiteral("A aplicação do Controle de Serviços Associados: entra no servidor de aplicação com "
+                       "operador e senha, abre o banco de dados geral e carrega o módulo da tela (kov01500), "
+                       "que o menu abre."));
+    line.addOptions(
+        {{{QStringLiteral("server"), QStringLiteral("Endereço do servidor."), QStringLiteral("endereço")},
+          QStringLiteral("[SignOn] server"),
+          defaults.host},
+         {{QStringLiteral("port"), QStringLiteral("Porta do servidor."), QStringLiteral("porta")},
+          QStringLiteral("[SignOn] port"),
+          QString::number(defaults.port)},
+         {{QStringLiteral("operator"), QStringLiteral("Código do operador."), QStringLiteral("código")},
+          QStringLiteral("[SignOn] operator"),
+          QStringLiteral("o da última entrada")},
+         {{QStringLiteral("password-file"),
+           QStringLiteral("Entrada sem diálogo: arquivo com a senha, legível somente pelo seu dono."),
+           QStringLiteral("arquivo")},
+          {},
+          QStringLiteral("o diálogo de entrada")},
+         {{QStringLiteral("general-db"), QStringLiteral("Arquivo SQLite do banco de dados geral."),
+           QStringLiteral("arquivo")},
+          QStringLiteral("[GeneralDatabase] driver = sqlite e path"),
+          QStringLiteral("SQLite em %1").arg(defaultGeneralDatabaseFile())},
+         {{QStringLiteral("module-dir"), QStringLiteral("Pasta dos módulos."), QStringLiteral("pasta")},
+          QStringLiteral("[Module] folder"),
+          QStringLiteral("../" CSA_PRIVATE_LIBDIR " a partir da pasta do programa")},
+         {{QStringLiteral("open-screen"), QStringLiteral("Abre a tela logo após a entrada.")}},
+         {{QStringLiteral("tls"), QStringLiteral("Conexão segura (TLS) com o servidor.")},
+          QStringLiteral("[SignOn] tls"),
+          QStringLiteral("sem TLS")},
+         {{QStringLiteral("tls-ca"),
+           QStringLiteral("Arquivo PEM das autoridades confiáveis (implica --tls)."),
+           QStringLiteral("arquivo")},
+          QStringLiteral("[SignOn] tlsCaFile"),
+          QStringLiteral("as autoridades do sistema")}});
+    line.addHiddenOptions(toolkitOptions());
+    line.acceptSingleDashWords();
+    line.setEpilogue(QStringLiteral("Os ajustes ficam em %1; cada opção dada vale no lugar do seu ajuste. As "
+                                    "opções do Qt (-platform, -style, -display ...) passam ao Qt.")
+                         .arg(userSettingsFile()));
+    return line;
+}
+
+HostOptions optionsFrom(const QCommandLineParser& parser) {
+    HostOptions options;
+    options.server = parser.value(QStringLiteral("server")).trimmed();
+    if (parser.isSet(QStringLiteral("port")))
+        options.port = portFrom(parser.value(QStringLiteral("port")));
+    options.operatorCode = checkedOperatorCode(parser.value(QStringLiteral("operator")));
+    options.passwordFile = parser.value(QStringLiteral("password-file"));
+    options.generalDatabase = parser.value(QStringLiteral("general-db"));
+    options.moduleFolder = parser.value(QStringLiteral("module-dir"));
+    options.openScreen = parser.isSet(QStringLiteral("open-screen"));
+    options.tlsCaFile = parser.value(QStringLiteral("tls-ca"));
+    options.tls = parser.isSet(QStringLiteral("tls")) || !options.tlsCaFile.isEmpty();
+    return options;
+}
+
 } // namespace
 
-HostOptions parseHostOptions(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("CSA: Controle de Serviços Associados"));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("Endereço do servidor."),
-                                    QStringLiteral("HOST"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Porta do servidor."),
-                                  QStringLiteral("N"));
-    const QCommandLineOption operatorCode(QStringLiteral("operator"), QStringLiteral("Código do operador."),
-                                          QStringLiteral("CODE"));
-    const QCommandLineOption passwordFile(
-        QStringLiteral("password-file"),
-        QStringLiteral("Entrada sem diálogo: arquivo com a senha, legível somente pelo seu dono."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption generalDatabase(QStringLiteral("general-db"),
-                                             QStringLiteral("Arquivo SQLite do banco de dados geral."),
-                                             QStringLiteral("FILE"));
-    const QCommandLineOption moduleFolder(QStringLiteral("module-dir"), QStringLiteral("Pasta dos módulos."),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption openScreen(QStringLiteral("open-screen"),
-                                        QStringLiteral("Abre a tela logo após a entrada."));
-    const QCommandLineOption tls(QStringLiteral("tls"),
-                                 QStringLiteral("Conexão segura (TLS) com o servidor."));
-    const QCommandLineOption tlsCaFile(
-        QStringLiteral("tls-ca"), QStringLiteral("Arquivo PEM das autoridades confiáveis (implica --tls)."),
-        QStringLiteral("FILE"));
-    parser.addOptions({server, port, operatorCode, passwordFile, generalDatabase, moduleFolder, openScreen,
-                       tls, tlsCaFile});
-
-    if (!parser.parse(arguments))
-        throw Error(parser.errorText());
-    if (parser.isSet(help))
-        parser.showHelp();
-    if (parser.isSet(version))
-        parser.showVersion();
-    if (!parser.positionalArguments().isEmpty())
-        throw Error(
-            QStringLiteral("Argumento inesperado: \"%1\".").arg(parser.positionalArguments().constFirst()));
-
-    HostOptions options;
-    options.server = parser.value(server).trimmed();
-    if (parser.isSet(port))
-        options.port = portFrom(parser.value(port));
-    options.operatorCode = checkedOperatorCode(parser.value(operatorCode));
-    options.passwordFile = parser.value(passwordFile);
-    options.generalDatabase = parser.value(generalDatabase);
-    options.moduleFolder = parser.value(moduleFolder);
-    options.openScreen = parser.isSet(openScreen);
-    options.tlsCaFile = parser.value(tlsCaFile);
-    options.tls = parser.isSet(tls) || !options.tlsCaFile.isEmpty();
-    return options;
+HostCommandLine readHostCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    cli::CommandLine line = hostCommandLine();
+    HostCommandLine result;
+    result.exitCode = line.parse(arguments.mid(1), out, err);
+    if (result.exitCode)
+        return result;
+    try {
+        result.options = optionsFrom(line.parser());
+    } catch (const Error& error) {
+        result.exitCode = line.refuse(err, error.message());
+    }
+    return result;
 }
 
 } // namespace csa::host

@@ -67,7 +67,7 @@ QString moduleFolder(const HostOptions& options, const QSettings& settings) {
     if (folder.isEmpty())
         folder = settings.value(kModuleFolderKey).toString();
     if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../lib");
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../" CSA_PRIVATE_LIBDIR);
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 

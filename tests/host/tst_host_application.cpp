@@ -86,20 +86,12 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(csa::host::userSettingsFile()));
     }
 
-    void badOptionsEndTheProgram() {
-        HostUser user;
-        QCOMPARE(
-            csa::host::runHost({QStringLiteral("csa-host"), QStringLiteral("--port"), QStringLiteral("0")}),
-            2);
-        QCOMPARE(user.messages, QStringList{QStringLiteral("Porta do servidor inválida: \"0\".")});
-    }
-
     void aPasswordFileOthersMayReadIsRefused() {
         const QString file = m_dir.filePath(QStringLiteral("senha-aberta"));
         QVERIFY(csa::test::writePasswordFile(
             file, kPassword, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         HostUser user;
-        QCOMPARE(csa::host::runHost(arguments(file)), 1);
+        QCOMPARE(csa::host::runHost(options(file)), 1);
         QCOMPARE(user.messages.size(), 1);
         QVERIFY2(user.messages.constFirst().contains(QStringLiteral("somente pelo seu dono")),
                  qPrintable(user.messages.constFirst()));
@@ -113,10 +105,11 @@ private Q_SLOTS:
         const QString generalDatabase = createGeneralDatabase(m_dir.filePath(QStringLiteral("geral.sqlite")));
         QVERIFY(!generalDatabase.isEmpty());
         HostUser user;
-        const int exitCode = csa::host::runHost(
-            arguments(file) +
-            QStringList{QStringLiteral("--general-db"), generalDatabase, QStringLiteral("--module-dir"),
-                        QStringLiteral(CSA_STUB_MODULES "/opens"), QStringLiteral("--open-screen")});
+        csa::host::HostOptions unattended = options(file);
+        unattended.generalDatabase = generalDatabase;
+        unattended.moduleFolder = QStringLiteral(CSA_STUB_MODULES "/opens");
+        unattended.openScreen = true;
+        const int exitCode = csa::host::runHost(unattended);
         QCOMPARE(exitCode, 0);
         QCOMPARE(user.messages, QStringList());
         QCOMPARE(user.screenTitle, QStringLiteral("Tela de teste"));
@@ -131,16 +124,13 @@ private Q_SLOTS:
     }
 
 private:
-    QStringList arguments(const QString& passwordFile) const {
-        return {QStringLiteral("csa-host"),
-                QStringLiteral("--server"),
-                QStringLiteral("127.0.0.1"),
-                QStringLiteral("--port"),
-                QString::number(m_server.port()),
-                QStringLiteral("--operator"),
-                kOperator,
-                QStringLiteral("--password-file"),
-                passwordFile};
+    csa::host::HostOptions options(const QString& passwordFile) const {
+        csa::host::HostOptions options;
+        options.server = QStringLiteral("127.0.0.1");
+        options.port = m_server.port();
+        options.operatorCode = kOperator;
+        options.passwordFile = passwordFile;
+        return options;
     }
 
     csa::test::SignOnServer m_server;

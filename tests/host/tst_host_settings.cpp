@@ -9,13 +9,31 @@
 #include <QTest>
 
 using csa::host::HostOptions;
-using csa::host::parseHostOptions;
 using csa::host::SignOnValues;
 
 namespace {
 
-QStringList programWith(const QStringList& arguments) {
-    return QStringList{QStringLiteral("csa-host")} + arguments;
+// A command line read as csa-host reads it, with what it printed.
+struct ReadLine {
+    csa::host::HostCommandLine line;
+    QString out;
+    QString err;
+};
+
+ReadLine readLine(const QStringList& arguments) {
+    ReadLine read;
+    QTextStream out(&read.out);
+    QTextStream err(&read.err);
+    read.line = csa::host::readHostCommandLine(QStringList{QStringLiteral("csa-host")} + arguments, out, err);
+    return read;
+}
+
+// The options of a line the program runs with; a line it ends at once fails the test with its answer.
+HostOptions optionsOf(const QStringList& arguments) {
+    const ReadLine read = readLine(arguments);
+    if (read.line.exitCode)
+        throw csa::Error(read.err);
+    return read.line.options;
 }
 
 } // namespace
@@ -30,12 +48,12 @@ private Q_SLOTS:
     }
 
     void everyOptionIsRead() {
-        const HostOptions options = parseHostOptions(programWith(
+        const HostOptions options = optionsOf(
             {QStringLiteral("--server"), QStringLiteral("srv.exemplo"), QStringLiteral("--port"),
              QStringLiteral("7460"), QStringLiteral("--operator"), QStringLiteral(" ANA "),
              QStringLiteral("--password-file"), QStringLiteral("/tmp/senha"), QStringLiteral("--general-db"),
              QStringLiteral("/tmp/geral.sqlite"), QStringLiteral("--module-dir"),
-             QStringLiteral("/opt/csa/lib"), QStringLiteral("--open-screen"), QStringLiteral("--tls")}));
+             QStringLiteral("/opt/csa/lib"), QStringLiteral("--open-screen"), QStringLiteral("--tls")});
         QCOMPARE(options.server, QStringLiteral("srv.exemplo"));
         QCOMPARE(options.port, std::optional<quint16>(7460));
         QCOMPARE(options.operatorCode, QStringLiteral("ANA"));
@@ -45,11 +63,18 @@ private Q_SLOTS:
         QVERIFY(options.openScreen);
         QVERIFY(options.tls);
 
-        const HostOptions none = parseHostOptions(programWith({}));
+        const HostOptions none = optionsOf({});
         QVERIFY(none.server.isEmpty());
         QVERIFY(!none.port);
         QVERIFY(!none.openScreen);
         QVERIFY(!none.tls);
+    }
+
+    // What Qt's application object takes off the line itself must not be refused before it exists.
+    void toolkitOptionsPassThrough() {
+        const HostOptions options =
+            optionsOf({"-style", "fusion", "-platform", "offscreen", "-reverse", "--port", "7460"});
+        QCOMPARE(options.port, std::optional<quint16>(7460));
     }
 
     void badOptionsAreRefused_data() {
@@ -62,18 +87,18 @@ private Q_SLOTS:
                                            << "O código do operador tem no máximo 12 caracteres.";
         QTest::newRow("unknown option") << QStringList{"--senha", "x"} << "senha";
         QTest::newRow("stray argument") << QStringList{"extra"} << "Argumento inesperado: \"extra\".";
-        QTest::newRow("option without value") << QStringList{"--server"} << "server";
+        QTest::newRow("option without value") << QStringList{"--server"} << "Falta o valor de --server.";
+        QTest::newRow("value to a switch") << QStringList{"--tls=sim"} << "A opção --tls não leva valor.";
     }
 
     void badOptionsAreRefused() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, messagePart);
-        try {
-            parseHostOptions(programWith(arguments));
-            QFAIL("accepted");
-        } catch (const csa::Error& error) {
-            QVERIFY2(error.message().contains(messagePart), qPrintable(error.message()));
-        }
+        const ReadLine read = readLine(arguments);
+        QCOMPARE(read.line.exitCode, std::optional<int>(2));
+        QVERIFY2(read.err.contains(messagePart), qPrintable(read.err));
+        QVERIFY2(read.err.contains(QStringLiteral("Uso: csa-host [opções]")), qPrintable(read.err));
+        QVERIFY(read.out.isEmpty());
     }
 
     void signOnValuesTakeOptionsOverSettingsOverDefaults_data() {
@@ -102,8 +127,7 @@ private Q_SLOTS:
         if (withSettings)
             csa::host::saveSignOnValues(*m_settings,
                                         {QStringLiteral("ANA"), QStringLiteral("srv.salvo"), 7001});
-        const SignOnValues values =
-            csa::host::signOnValues(parseHostOptions(programWith(arguments)), *m_settings);
+        const SignOnValues values = csa::host::signOnValues(optionsOf(arguments), *m_settings);
         QCOMPARE(values, (SignOnValues{operatorCode, host, quint16(port)}));
     }
 
@@ -135,8 +159,7 @@ private Q_SLOTS:
             m_settings->setValue(QStringLiteral("SignOn/tls"), tlsSetting);
         if (!caSetting.isEmpty())
             m_settings->setValue(QStringLiteral("SignOn/tlsCaFile"), caSetting);
-        const SignOnValues values =
-            csa::host::signOnValues(parseHostOptions(programWith(arguments)), *m_settings);
+        const SignOnValues values = csa::host::signOnValues(optionsOf(arguments), *m_settings);
         QCOMPARE(values.useTls, useTls);
         QCOMPARE(values.tlsCaFile, caFile);
     }
@@ -179,8 +202,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("expected");
         const QString beside =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib"));
-        QTest::newRow("default: lib beside the program's folder") << QStringList{} << "" << beside;
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../" CSA_PRIVATE_LIBDIR));
+        QTest::newRow("default: the libraries' folder beside the program's") << QStringList{} << "" << beside;
         QTest::newRow("setting") << QStringList{} << "/opt/csa/modulos"
                                  << "/opt/csa/modulos";
         QTest::newRow("option over setting")
@@ -196,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         if (!setting.isEmpty())
             m_settings->setValue(QStringLiteral("Module/folder"), setting);
-        QCOMPARE(csa::host::moduleFolder(parseHostOptions(programWith(arguments)), *m_settings), expected);
+        QCOMPARE(csa::host::moduleFolder(optionsOf(arguments), *m_settings), expected);
     }
 
     void generalDatabaseSettings() {
@@ -215,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(settings.path.isEmpty());
 
         // --general-db takes the place of whatever the settings say.
-        const HostOptions options = parseHostOptions(programWith({"--general-db", "/tmp/geral.sqlite"}));
+        const HostOptions options = optionsOf({"--general-db", "/tmp/geral.sqlite"});
         settings = csa::host::generalDatabaseSettings(options, *m_settings);
         QCOMPARE(settings.driver, Driver::SQLite);
         QCOMPARE(settings.path, QStringLiteral("/tmp/geral.sqlite"));

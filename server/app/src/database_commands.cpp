@@ -1,17 +1,14 @@
-#include "csa/serverapp/database_commands.h"
+#include "database_commands.h"
 
+#include "command_run.h"
 #include "command_settings.h"
-#include "csa/serverdb/connection.h"
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/operators.h"
 #include "csa/serverdb/seed.h"
 #include "csa/serverdb/transaction.h"
 
-#include <QCommandLineParser>
 #include <QDate>
-#include <functional>
-#include <map>
 
 namespace csa::serverapp {
 
@@ -19,42 +16,13 @@ namespace {
 
 using serverdb::DatabaseError;
 
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kWrongUsage = 2;
-
-struct Streams {
-    QTextStream& in;
-    QTextStream& out;
-    QTextStream& err;
-};
-
-// A wrong command line; the text goes to the error stream with exit code 2.
-struct UsageError {
-    QString text;
-};
-
-// Runs `work` on a connection of its own, closed on every path.
-void withDatabase(const QCommandLineParser& parser, const std::function<void(const QSqlDatabase&)>& work) {
-    const QString name = QStringLiteral("csa-server-command");
-    struct Closer {
-        QString name;
-        ~Closer() {
-            if (QSqlDatabase::contains(name))
-                serverdb::closeDatabase(name);
-        }
-    } closer{name};
-    const QSqlDatabase db = serverdb::openDatabase(databaseSettingsFor(parser), name);
-    work(db);
-}
-
 void requireCurrentSchema(const QSqlDatabase& db) {
     if (serverdb::schemaVersion(db) != serverdb::latestSchemaVersion())
         throw DatabaseError(
             QStringLiteral("O esquema do banco de dados não está atualizado; execute csa-server migrate."));
 }
 
-QString readPassword(Streams& io) {
+QString readPassword(CommandStreams& io) {
     QString password = io.in.readLine();
     if (password.endsWith(QLatin1Char('\r')))
         password.chop(1);
@@ -69,31 +37,30 @@ const QString& positional(const QStringList& values, qsizetype index, const char
     return values.at(index);
 }
 
-int parsedNumber(const QCommandLineParser& parser, const QString& option, int fallback, int minimum) {
-    if (!parser.isSet(option))
-        return fallback;
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < minimum)
-        throw UsageError{QStringLiteral("Valor inválido para --%1: %2").arg(option, parser.value(option))};
-    return value;
-}
-
-void migrateCommand(const QCommandLineParser& parser, const QStringList&, Streams& io) {
-    withDatabase(parser, [&](const QSqlDatabase& db) {
-        serverdb::migrate(db);
-        io.out << QStringLiteral("Esquema na versão %1.").arg(serverdb::schemaVersion(db)) << Qt::endl;
+int migrate(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("migrate"), {QStringLiteral("[opções]")},
+        QStringLiteral("Cria o banco de dados quando falta e o leva, passo a passo, à versão de esquema %1 "
+                       "desta compilação. Um banco de versão mais nova é recusado. Vários processos podem "
+                       "migrar o mesmo banco ao mesmo tempo: cada passo é aplicado uma vez.")
+            .arg(serverdb::latestSchemaVersion()));
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            serverdb::migrate(db);
+            io.out << QStringLiteral("Esquema na versão %1.").arg(serverdb::schemaVersion(db)) << Qt::endl;
+        });
+        return kDone;
     });
 }
 
-void seedCommand(const QCommandLineParser& parser, const QStringList&, Streams& io) {
+serverdb::SeedOptions seedOptions(const QCommandLineParser& parser) {
     if (parser.isSet(QStringLiteral("demo")) == parser.isSet(QStringLiteral("size")))
         throw UsageError{QStringLiteral("Use --demo ou --size N.")};
     serverdb::SeedOptions options;
-    options.csaCount = parsedNumber(parser, QStringLiteral("size"), 0, 1);
-    options.seed = static_cast<quint32>(parsedNumber(parser, QStringLiteral("seed"), 1, 0));
+    options.csaCount = numberOption(parser, QStringLiteral("size"), 0, 1);
+    options.seed = static_cast<quint32>(numberOption(parser, QStringLiteral("seed"), 1, 0));
     options.passwordIterations =
-        parsedNumber(parser, QStringLiteral("iterations"), serverdb::kDefaultPasswordIterations, 1);
+        numberOption(parser, QStringLiteral("iterations"), serverdb::kDefaultPasswordIterations, 1);
     if (parser.isSet(QStringLiteral("today"))) {
         options.referenceDate = QDate::fromString(parser.value(QStringLiteral("today")), Qt::ISODate);
         if (!options.referenceDate.isValid())
@@ -102,125 +69,143 @@ void seedCommand(const QCommandLineParser& parser, const QStringList&, Streams& 
     options.passwordFile = parser.isSet(QStringLiteral("passwords"))
                                ? parser.value(QStringLiteral("passwords"))
                                : defaultPasswordListPath(databaseSettingsFor(parser));
-    withDatabase(parser, [&](const QSqlDatabase& db) {
-        serverdb::migrate(db);
-        const serverdb::SeedSummary summary = serverdb::seedDatabase(db, options);
-        io.out << QStringLiteral("Funcionários: %1\nClientes: %2\nPropostas: %3\nAgenda: %4\nProjetos: %5\n"
-                                 "Itens de cronograma: %6\nCSAs: %7\nAtividades: %8\n")
-                      .arg(summary.employees)
-                      .arg(summary.clients)
-                      .arg(summary.proposals)
-                      .arg(summary.agendaEntries)
-                      .arg(summary.projects)
-                      .arg(summary.scheduleItems)
-                      .arg(summary.serviceRecords)
-                      .arg(summary.activities)
-               << QStringLiteral("Senhas dos operadores (%1) gravadas em %2")
-                      .arg(summary.operators.join(QStringLiteral(", ")), options.passwordFile)
-               << Qt::endl;
+    return options;
+}
+
+int seed(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("seed"), {QStringLiteral("--demo [opções]"), QStringLiteral("--size N [opções]")},
+        QStringLiteral("Migra o banco de dados e o preenche, vazio, com dados gerados: o conjunto de "
+                       "demonstração (cerca de seis meses até a data de referência) ou exatamente N CSAs "
+                       "para medições, com operadores cujas senhas aleatórias vão para um arquivo legível "
+                       "só pelo dono."));
+    line.addOptions(
+        {{{QStringLiteral("demo"), QStringLiteral("O conjunto de demonstração.")}},
+         {{QStringLiteral("size"), QStringLiteral("Exatamente N CSAs (medições)."), QStringLiteral("N")}},
+         {{QStringLiteral("seed"), QStringLiteral("Semente dos dados."), QStringLiteral("S")},
+          {},
+          QStringLiteral("1")},
+         {{QStringLiteral("today"), QStringLiteral("Data de referência dos dados."),
+           QStringLiteral("aaaa-mm-dd")},
+          {},
+          QStringLiteral("hoje")},
+         {{QStringLiteral("passwords"), QStringLiteral("Arquivo das senhas dos operadores."),
+           QStringLiteral("arquivo")},
+          {},
+          QStringLiteral("csa-operadores.txt na pasta do arquivo SQLite; com PostgreSQL, na pasta csa dos "
+                         "dados do usuário")},
+         {{QStringLiteral("iterations"), QStringLiteral("Iterações PBKDF2 das senhas."), QStringLiteral("N")},
+          {},
+          QString::number(serverdb::kDefaultPasswordIterations)}});
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        const serverdb::SeedOptions options = seedOptions(parser);
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            serverdb::migrate(db);
+            const serverdb::SeedSummary summary = serverdb::seedDatabase(db, options);
+            io.out << QStringLiteral(
+                          "Funcionários: %1\nClientes: %2\nPropostas: %3\nAgenda: %4\nProjetos: %5\n"
+                          "Itens de cronograma: %6\nCSAs: %7\nAtividades: %8\n")
+                          .arg(summary.employees)
+                          .arg(summary.clients)
+                          .arg(summary.proposals)
+                          .arg(summary.agendaEntries)
+                          .arg(summary.projects)
+                          .arg(summary.scheduleItems)
+                          .arg(summary.serviceRecords)
+                          .arg(summary.activities)
+                   << QStringLiteral("Senhas dos operadores (%1) gravadas em %2")
+                          .arg(summary.operators.join(QStringLiteral(", ")), options.passwordFile)
+                   << Qt::endl;
+        });
+        return kDone;
     });
 }
 
-void operatorCommand(const QCommandLineParser& parser, const QStringList& args, Streams& io) {
-    const QString action = positional(args, 0, "add|passwd|enable|disable");
-    const QString code = positional(args, 1, "CODIGO");
-    withDatabase(parser, [&](const QSqlDatabase& db) {
-        requireCurrentSchema(db);
-        serverdb::OperatorStore operators(db);
-        serverdb::Transaction transaction(db);
-        if (action == QLatin1String("add")) {
-            const QString name = positional(args, 2, "NOME");
-            operators.createOperator(code, name, readPassword(io));
-            for (const QString& group : parser.values(QStringLiteral("group")))
-                operators.addToGroup(code, group);
-        } else if (action == QLatin1String("passwd")) {
-            operators.setPassword(code, readPassword(io));
-        } else if (action == QLatin1String("enable") || action == QLatin1String("disable")) {
-            operators.setActive(code, action == QLatin1String("enable"));
-        } else {
+int operatorCommand(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("operator"),
+        {QStringLiteral("add CÓDIGO NOME [--group GRUPO]... [opções]"),
+         QStringLiteral("passwd CÓDIGO [opções]"), QStringLiteral("enable|disable CÓDIGO [opções]")},
+        QStringLiteral("Inclui um operador, troca sua senha, ou o ativa ou desativa (um operador desativado "
+                       "não entra, e suas sessões abertas terminam). A senha vem da primeira linha da "
+                       "entrada padrão, nunca da linha de comando."));
+    line.addOptions({{{QStringLiteral("group"), QStringLiteral("Grupo do novo operador (repetível)."),
+                       QStringLiteral("grupo")}}});
+    line.setArgumentCount(1, 3);
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        const QStringList args = parser.positionalArguments();
+        const QString action = positional(args, 0, "add|passwd|enable|disable");
+        const QString code = positional(args, 1, "CÓDIGO");
+        const bool adding = action == QLatin1String("add");
+        const QString name = adding ? positional(args, 2, "NOME") : QString();
+        if (!adding && action != QLatin1String("passwd") && action != QLatin1String("enable") &&
+            action != QLatin1String("disable"))
             throw UsageError{QStringLiteral("Ação desconhecida: operator %1").arg(action)};
-        }
-        transaction.commit();
-        io.out << QStringLiteral("Operador %1: %2 feito.").arg(code, action) << Qt::endl;
+        if (args.size() > (adding ? 3 : 2))
+            throw UsageError{QStringLiteral("Argumento inesperado: \"%1\".").arg(args.last())};
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            requireCurrentSchema(db);
+            serverdb::OperatorStore operators(db);
+            serverdb::Transaction transaction(db);
+            if (adding) {
+                operators.createOperator(code, name, readPassword(io));
+                for (const QString& group : parser.values(QStringLiteral("group")))
+                    operators.addToGroup(code, group);
+            } else if (action == QLatin1String("passwd")) {
+                operators.setPassword(code, readPassword(io));
+            } else {
+                operators.setActive(code, action == QLatin1String("enable"));
+            }
+            transaction.commit();
+            io.out << QStringLiteral("Operador %1: %2 feito.").arg(code, action) << Qt::endl;
+        });
+        return kDone;
     });
 }
 
-void groupCommand(const QCommandLineParser& parser, const QStringList& args, Streams& io) {
-    const QString action = positional(args, 0, "add|grant|member");
-    const QString group = positional(args, 1, "GRUPO");
-    const QString value = positional(args, 2, action == QLatin1String("add") ? "NOME" : "VALOR");
-    withDatabase(parser, [&](const QSqlDatabase& db) {
-        requireCurrentSchema(db);
-        serverdb::OperatorStore operators(db);
-        if (action == QLatin1String("add"))
-            operators.createGroup(group, value);
-        else if (action == QLatin1String("grant"))
-            operators.grant(group, value);
-        else if (action == QLatin1String("member"))
-            operators.addToGroup(value, group);
-        else
+int groupCommand(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("group"),
+        {QStringLiteral("add GRUPO NOME [opções]"), QStringLiteral("grant GRUPO AUTORIZAÇÃO [opções]"),
+         QStringLiteral("member GRUPO OPERADOR [opções]")},
+        QStringLiteral("Inclui um grupo de operadores, concede a ele uma autorização (ACSA: excluir CSAs e "
+                       "datas fora do prazo; AUDP: auditar) ou põe nele um operador."));
+    line.setArgumentCount(3, 3);
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        const QStringList args = parser.positionalArguments();
+        const QString& action = args.at(0);
+        const QString& group = args.at(1);
+        const QString& value = args.at(2);
+        if (action != QLatin1String("add") && action != QLatin1String("grant") &&
+            action != QLatin1String("member"))
             throw UsageError{QStringLiteral("Ação desconhecida: group %1").arg(action)};
-        io.out << QStringLiteral("Grupo %1: %2 feito.").arg(group, action) << Qt::endl;
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            requireCurrentSchema(db);
+            serverdb::OperatorStore operators(db);
+            if (action == QLatin1String("add"))
+                operators.createGroup(group, value);
+            else if (action == QLatin1String("grant"))
+                operators.grant(group, value);
+            else
+                operators.addToGroup(value, group);
+            io.out << QStringLiteral("Grupo %1: %2 feito.").arg(group, action) << Qt::endl;
+        });
+        return kDone;
     });
-}
-
-struct Command {
-    void (*run)(const QCommandLineParser&, const QStringList&, Streams&);
-    QList<QCommandLineOption> options;
-};
-
-const std::map<QString, Command>& commands() {
-    static const std::map<QString, Command> table = {
-        {QStringLiteral("migrate"), {&migrateCommand, {}}},
-        {QStringLiteral("seed"),
-         {&seedCommand,
-          {{QStringLiteral("demo"), QStringLiteral("O conjunto de demonstração.")},
-           {QStringLiteral("size"), QStringLiteral("Exatamente N CSAs (medições)."), QStringLiteral("N")},
-           {QStringLiteral("seed"), QStringLiteral("Semente dos dados."), QStringLiteral("S")},
-           {QStringLiteral("today"), QStringLiteral("Data de referência."), QStringLiteral("aaaa-mm-dd")},
-           {QStringLiteral("passwords"), QStringLiteral("Arquivo das senhas dos operadores."),
-            QStringLiteral("arquivo")},
-           {QStringLiteral("iterations"), QStringLiteral("Iterações PBKDF2 das senhas."),
-            QStringLiteral("N")}}}},
-        {QStringLiteral("operator"),
-         {&operatorCommand,
-          {{QStringLiteral("group"), QStringLiteral("Grupo do novo operador."), QStringLiteral("grupo")}}}},
-        {QStringLiteral("group"), {&groupCommand, {}}},
-    };
-    return table;
 }
 
 } // namespace
 
-bool isDatabaseCommand(const QString& command) {
-    return commands().count(command) > 0;
-}
-
-int runDatabaseCommand(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextStream& err) {
-    Streams io{in, out, err};
-    const auto found = arguments.isEmpty() ? commands().end() : commands().find(arguments.first());
-    if (found == commands().end()) {
-        err << QStringLiteral("Comando desconhecido. Use migrate, seed, operator ou group.") << Qt::endl;
-        return kWrongUsage;
-    }
-    QCommandLineParser parser;
-    addDatabaseOptions(parser);
-    parser.addOptions(found->second.options);
-    parser.addPositionalArgument(QStringLiteral("argumentos"), QString());
-    if (!parser.parse(QStringList{QStringLiteral("csa-server")} + arguments.mid(1))) {
-        err << parser.errorText() << Qt::endl;
-        return kWrongUsage;
-    }
-    try {
-        found->second.run(parser, parser.positionalArguments(), io);
-        return kDone;
-    } catch (const UsageError& error) {
-        err << error.text << Qt::endl;
-        return kWrongUsage;
-    } catch (const DatabaseError& error) {
-        err << error.message() << Qt::endl;
-        return kFailed;
-    }
+QList<ServerCommand> databaseCommands() {
+    return {{QStringLiteral("migrate"), QStringLiteral("Cria ou atualiza o esquema do banco de dados."),
+             &migrate},
+            {QStringLiteral("seed"),
+             QStringLiteral("Preenche um banco vazio com dados de demonstração ou de medição."), &seed},
+            {QStringLiteral("operator"), QStringLiteral("Inclui operadores, troca senhas, ativa e desativa."),
+             &operatorCommand},
+            {QStringLiteral("group"),
+             QStringLiteral("Inclui grupos, concede autorizações, põe operadores em grupos."),
+             &groupCommand}};
 }
 
 } // namespace csa::serverapp

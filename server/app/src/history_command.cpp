@@ -1,14 +1,12 @@
-#include "csa/serverapp/history_command.h"
+#include "history_command.h"
 
+#include "command_run.h"
 #include "command_settings.h"
 #include "csa/methods/csa_history.h"
-#include "csa/serverdb/connection.h"
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/migrations.h"
+#include "log_filter.h"
 #include "text_table.h"
-
-#include <QCommandLineParser>
-#include <functional>
 
 namespace csa::serverapp {
 
@@ -55,14 +53,6 @@ QString oneLine(QString text) {
     return text.simplified();
 }
 
-QDate dayOption(const QCommandLineParser& parser, const QString& name, bool& ok) {
-    if (!parser.isSet(name))
-        return {};
-    const QDate day = QDate::fromString(parser.value(name), Qt::ISODate);
-    ok = ok && day.isValid();
-    return day;
-}
-
 int verify(const QSqlDatabase& db, QTextStream& out) {
     const methods::ChainCheck check = methods::verifyHistory(db);
     if (!check.broken) {
@@ -80,10 +70,10 @@ int verify(const QSqlDatabase& db, QTextStream& out) {
     return 1;
 }
 
-void list(const QSqlDatabase& db, const QCommandLineParser& parser, QDate from, QDate to, QTextStream& out) {
+void list(const QSqlDatabase& db, const LogFilter& filter, QTextStream& out) {
     QList<QStringList> rows;
     methods::readHistory(
-        db, from, to, parser.value(QStringLiteral("operator")), [&rows](const methods::HistoryEntry& entry) {
+        db, filter.from, filter.to, filter.operatorCode, [&rows](const methods::HistoryEntry& entry) {
             rows << QStringList{momentText(entry.moment), entry.operatorCode,     entry.address,
                                 csaText(entry),           eventName(entry.event), oneLine(entry.before),
                                 oneLine(entry.after)};
@@ -92,52 +82,44 @@ void list(const QSqlDatabase& db, const QCommandLineParser& parser, QDate from, 
     out << QStringLiteral("%1 registros.").arg(rows.size()) << Qt::endl;
 }
 
+int runHistory(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("history"),
+        {QStringLiteral("[--from aaaa-mm-dd] [--to aaaa-mm-dd] [--operator CÓDIGO] [opções]"),
+         QStringLiteral("verify [opções]")},
+        QStringLiteral("O histórico das CSAs (inclusões, auditorias, observações, confirmações e exclusões, "
+                       "com operador, momento e endereço) como tabela de texto, na ordem em que foi gravado. "
+                       "Com verify, confere o encadeamento do histórico de cada CSA e mostra o primeiro elo "
+                       "quebrado (código de saída 1)."));
+    line.addOptions(logFilterOptions(QStringLiteral("os registros")));
+    line.setArgumentCount(0, 1);
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        const QStringList positional = parser.positionalArguments();
+        const bool verifying = positional == QStringList{QStringLiteral("verify")};
+        if (!positional.isEmpty() && !verifying)
+            throw UsageError{
+                QStringLiteral("Argumento inesperado: %1 (use history verify ou history --from --to).")
+                    .arg(positional.constFirst())};
+        const LogFilter filter = logFilter(parser);
+        int code = kDone;
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            if (serverdb::schemaVersion(db) < kHistoryVersion)
+                throw serverdb::DatabaseError(QStringLiteral(
+                    "O esquema do banco de dados não tem o histórico das CSAs; execute csa-server migrate."));
+            if (verifying)
+                code = verify(db, io.out);
+            else
+                list(db, filter, io.out);
+        });
+        return code;
+    });
+}
+
 } // namespace
 
-int runHistoryCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QCommandLineParser parser;
-    addDatabaseOptions(parser);
-    parser.addOptions({{QStringLiteral("operator"), QStringLiteral("Só os registros do operador."),
-                        QStringLiteral("codigo")},
-                       {QStringLiteral("from"), QStringLiteral("Desde o dia."), QStringLiteral("aaaa-mm-dd")},
-                       {QStringLiteral("to"), QStringLiteral("Até o dia."), QStringLiteral("aaaa-mm-dd")}});
-    if (!parser.parse(QStringList{QStringLiteral("csa-server")} + arguments.mid(1))) {
-        err << parser.errorText() << Qt::endl;
-        return 2;
-    }
-    const QStringList positional = parser.positionalArguments();
-    const bool verifying = positional == QStringList{QStringLiteral("verify")};
-    if (!positional.isEmpty() && !verifying) {
-        err << QStringLiteral("Argumento inesperado: %1 (use history verify ou history --from --to).")
-                   .arg(positional.join(QLatin1Char(' ')))
-            << Qt::endl;
-        return 2;
-    }
-    bool ok = true;
-    const QDate from = dayOption(parser, QStringLiteral("from"), ok);
-    const QDate to = dayOption(parser, QStringLiteral("to"), ok);
-    if (!ok) {
-        err << QStringLiteral("Data inválida em --from ou --to (use aaaa-mm-dd).") << Qt::endl;
-        return 2;
-    }
-    const QString name = QStringLiteral("csa-server-history");
-    int code = 0;
-    try {
-        const QSqlDatabase db = serverdb::openDatabase(databaseSettingsFor(parser), name);
-        if (serverdb::schemaVersion(db) < kHistoryVersion)
-            throw serverdb::DatabaseError(QStringLiteral(
-                "O esquema do banco de dados não tem o histórico das CSAs; execute csa-server migrate."));
-        if (verifying)
-            code = verify(db, out);
-        else
-            list(db, parser, from, to, out);
-    } catch (const serverdb::DatabaseError& error) {
-        err << error.message() << Qt::endl;
-        code = 1;
-    }
-    if (QSqlDatabase::contains(name))
-        serverdb::closeDatabase(name);
-    return code;
+ServerCommand historyCommand() {
+    return {QStringLiteral("history"),
+            QStringLiteral("Lista o histórico das CSAs ou confere seu encadeamento."), &runHistory};
 }
 
 } // namespace csa::serverapp

@@ -1,13 +1,13 @@
-#include "csa/serverapp/report_log_command.h"
+#include "report_log_command.h"
 
+#include "command_run.h"
 #include "command_settings.h"
-#include "csa/serverdb/connection.h"
 #include "csa/serverdb/database_error.h"
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/sql_values.h"
+#include "log_filter.h"
 #include "text_table.h"
 
-#include <QCommandLineParser>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -21,20 +21,6 @@ const QStringList kHeadings{
     QStringLiteral("Momento"),      QStringLiteral("Operador"), QStringLiteral("Relatório"),
     QStringLiteral("Saída"),        QStringLiteral("CSAs"),     QStringLiteral("Clientes"),
     QStringLiteral("Funcionários"), QStringLiteral("Período"),  QStringLiteral("Auditoria")};
-
-struct Filter {
-    QString operatorCode;
-    QDate from;
-    QDate to;
-};
-
-QDate dayOption(const QCommandLineParser& parser, const QString& name, bool& ok) {
-    if (!parser.isSet(name))
-        return {};
-    const QDate day = QDate::fromString(parser.value(name), Qt::ISODate);
-    ok = ok && day.isValid();
-    return day;
-}
 
 QString dayText(const QVariant& value) {
     const QDateTime moment = serverdb::timestampFromValue(value);
@@ -64,7 +50,7 @@ QString choiceText(const QVariant& list, const QVariant& flag) {
     return list.isNull() ? QStringLiteral("-") : list.toString();
 }
 
-QList<QStringList> readLog(const QSqlDatabase& db, const Filter& filter) {
+QList<QStringList> readLog(const QSqlDatabase& db, const LogFilter& filter) {
     QString sql =
         QStringLiteral("SELECT DTHRIMPRESSAO, CDOPERADOR, CDRELATORIO, IDSAIDAIMPR, QTCSAIMPRESSAO,"
                        " DSLISTACLIE, IDTODOSCLIE, DSLISTAFUNC, IDTODOSFUNC, DTINIFILTRO, DTFINFILTRO,"
@@ -107,48 +93,33 @@ QList<QStringList> readLog(const QSqlDatabase& db, const Filter& filter) {
     return rows;
 }
 
+int runReportLog(const QStringList& arguments, CommandStreams& io) {
+    cli::CommandLine line = databaseCommandLine(
+        QStringLiteral("report-log"),
+        {QStringLiteral("[--operator CÓDIGO] [--from aaaa-mm-dd] [--to aaaa-mm-dd] [opções]")},
+        QStringLiteral(
+            "O registro de impressões e exportações de relatórios como tabela de texto, das mais "
+            "novas para as mais antigas, de um operador e dos dias de --from a --to (inclusive)."));
+    line.addOptions(logFilterOptions(QStringLiteral("as impressões")));
+    return runParsed(line, arguments, io, [&](const QCommandLineParser& parser) {
+        const LogFilter filter = logFilter(parser);
+        withDatabase(parser, [&](const QSqlDatabase& db) {
+            if (serverdb::schemaVersion(db) < kPrintLogVersion)
+                throw serverdb::DatabaseError(QStringLiteral("O esquema do banco de dados não tem o registro "
+                                                             "de impressões; execute csa-server migrate."));
+            const QList<QStringList> rows = readLog(db, filter);
+            writeTextTable(io.out, kHeadings, rows);
+            io.out << QStringLiteral("%1 impressões.").arg(rows.size()) << Qt::endl;
+        });
+        return kDone;
+    });
+}
+
 } // namespace
 
-int runReportLogCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QCommandLineParser parser;
-    addDatabaseOptions(parser);
-    parser.addOptions({{QStringLiteral("operator"), QStringLiteral("Só as impressões do operador."),
-                        QStringLiteral("codigo")},
-                       {QStringLiteral("from"), QStringLiteral("Desde o dia."), QStringLiteral("aaaa-mm-dd")},
-                       {QStringLiteral("to"), QStringLiteral("Até o dia."), QStringLiteral("aaaa-mm-dd")}});
-    if (!parser.parse(QStringList{QStringLiteral("csa-server")} + arguments.mid(1)) ||
-        !parser.positionalArguments().isEmpty()) {
-        err << (parser.errorText().isEmpty()
-                    ? QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments().value(0))
-                    : parser.errorText())
-            << Qt::endl;
-        return 2;
-    }
-    bool ok = true;
-    const Filter filter{parser.value(QStringLiteral("operator")),
-                        dayOption(parser, QStringLiteral("from"), ok),
-                        dayOption(parser, QStringLiteral("to"), ok)};
-    if (!ok) {
-        err << QStringLiteral("Data inválida em --from ou --to (use aaaa-mm-dd).") << Qt::endl;
-        return 2;
-    }
-    const QString name = QStringLiteral("csa-server-report-log");
-    int code = 0;
-    try {
-        const QSqlDatabase db = serverdb::openDatabase(databaseSettingsFor(parser), name);
-        if (serverdb::schemaVersion(db) < kPrintLogVersion)
-            throw serverdb::DatabaseError(QStringLiteral(
-                "O esquema do banco de dados não tem o registro de impressões; execute csa-server migrate."));
-        const QList<QStringList> rows = readLog(db, filter);
-        writeTextTable(out, kHeadings, rows);
-        out << QStringLiteral("%1 impressões.").arg(rows.size()) << Qt::endl;
-    } catch (const serverdb::DatabaseError& error) {
-        err << error.message() << Qt::endl;
-        code = 1;
-    }
-    if (QSqlDatabase::contains(name))
-        serverdb::closeDatabase(name);
-    return code;
+ServerCommand reportLogCommand() {
+    return {QStringLiteral("report-log"), QStringLiteral("Lista o registro de impressões e exportações."),
+            &runReportLog};
 }
 
 } // namespace csa::serverapp

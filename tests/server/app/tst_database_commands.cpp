@@ -1,4 +1,4 @@
-#include "csa/serverapp/database_commands.h"
+#include "csa/serverapp/server_commands.h"
 #include "csa/serverdb/connection.h"
 #include "csa/serverdb/migrations.h"
 #include "csa/serverdb/operators.h"
@@ -27,8 +27,10 @@ class TestDatabaseCommands : public QObject {
     QString dbPath() const { return m_dir.filePath(QStringLiteral("csa.sqlite")); }
 
     Result run(QStringList arguments, const QString& input = {}) {
-        arguments << QStringLiteral("--sqlite") << dbPath() << QStringLiteral("--config")
-                  << m_dir.filePath(QStringLiteral("none.ini"));
+        // An empty configuration: only the options count.
+        const QString config = m_dir.filePath(QStringLiteral("csa-server.ini"));
+        QFile(config).open(QIODevice::Append);
+        arguments << QStringLiteral("--sqlite") << dbPath() << QStringLiteral("--config") << config;
         QString inText = input;
         QString outText;
         QString errText;
@@ -36,7 +38,7 @@ class TestDatabaseCommands : public QObject {
         QTextStream out(&outText);
         QTextStream err(&errText);
         Result result;
-        result.code = runDatabaseCommand(arguments, in, out, err);
+        result.code = runServerCommand(arguments, in, out, err);
         result.out = outText;
         result.err = errText;
         return result;

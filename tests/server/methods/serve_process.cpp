@@ -21,6 +21,7 @@ ServeProcess::ServeProcess(const QString& sqlitePath)
 
 ServeProcess::ServeProcess(const QString& sqlitePath, const Options& options) {
     const QString config = m_dir.filePath(QStringLiteral("csa-server.ini"));
+    QFile(config).open(QIODevice::WriteOnly); // the file serve is given must exist, empty or not
     {
         QSettings ini(config, QSettings::IniFormat);
         for (auto it = options.server.cbegin(); it != options.server.cend(); ++it)

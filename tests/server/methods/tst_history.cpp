@@ -1,7 +1,7 @@
 #include "change_packets.h"
 #include "csa/contracts/layouts.h"
 #include "csa/methods/csa_history.h"
-#include "csa/serverapp/history_command.h"
+#include "csa/serverapp/server_commands.h"
 #include "csa/serverdb/sql_query.h"
 #include "csa/serverdb/sql_values.h"
 #include "method_fixture.h"
@@ -19,7 +19,6 @@ namespace {
 const QString kCompany = QStringLiteral("01");
 const QString kFirst = QStringLiteral("00001");
 const QDate k8th(2026, 12, 8);
-
 
 QCborArray keyArgs(const QString& employee, const QDate& day = k8th) {
     return {kCompany, employee, kHorizonte, dateArg(day.year(), day.month(), day.day()), kFirst};
@@ -93,11 +92,13 @@ CommandRun runHistory(const ServerFixture& server, const QStringList& arguments)
         ini.endGroup();
     }
     CommandRun run;
+    QString none;
+    QTextStream in(&none);
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.code = csa::serverapp::runHistoryCommand(QStringList{QStringLiteral("history")} + arguments +
-                                                     QStringList{QStringLiteral("--config"), config},
-                                                 out, err);
+    run.code = csa::serverapp::runServerCommand(QStringList{QStringLiteral("history")} + arguments +
+                                                    QStringList{QStringLiteral("--config"), config},
+                                                in, out, err);
     return run;
 }
 
@@ -371,12 +372,14 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, code);
         QFETCH(QString, message);
+        QString none;
         QString out;
         QString err;
+        QTextStream inStream(&none);
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        QCOMPARE(csa::serverapp::runHistoryCommand(QStringList{QStringLiteral("history")} + arguments,
-                                                   outStream, errStream),
+        QCOMPARE(csa::serverapp::runServerCommand(QStringList{QStringLiteral("history")} + arguments,
+                                                  inStream, outStream, errStream),
                  code);
         QVERIFY2(err.contains(message), qPrintable(err));
     }

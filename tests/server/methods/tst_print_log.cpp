@@ -1,4 +1,4 @@
-#include "csa/serverapp/report_log_command.h"
+#include "csa/serverapp/server_commands.h"
 #include "method_fixture.h"
 
 #include <QSqlQuery>
@@ -25,11 +25,13 @@ QCborArray printArgs(const QString& code, const QString& output, const QCborValu
 QString logTable(const QSqlDatabase& db, const QStringList& options) {
     QString out;
     QString err;
+    QString none;
+    QTextStream inStream(&none);
     QTextStream outStream(&out);
     QTextStream errStream(&err);
-    const int code = csa::serverapp::runReportLogCommand(
+    const int code = csa::serverapp::runServerCommand(
         QStringList{QStringLiteral("report-log"), QStringLiteral("--sqlite"), db.databaseName()} + options,
-        outStream, errStream);
+        inStream, outStream, errStream);
     outStream.flush();
     errStream.flush();
     if (code != 0)

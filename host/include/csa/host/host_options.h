@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <optional>
 
 namespace csa::host {
@@ -19,8 +20,17 @@ struct HostOptions {
     QString tlsCaFile;           // --tls-ca FILE: PEM file of the trusted authorities (implies --tls)
 };
 
-// Parses the program's arguments (the first one is the program). Prints the help or the version and ends
-// the program for --help and --version; throws csa::Error for unknown options and bad values.
-HostOptions parseHostOptions(const QStringList& arguments);
+// What the command line asks for: the options to run with, or the exit code of a program that ends at
+// once, having printed its help or version to `out` (0) or the reason for a refusal and the usage to
+// `err` (2).
+struct HostCommandLine {
+    HostOptions options;
+    std::optional<int> exitCode;
+};
+
+// Reads the program's arguments (the first one is the program) before any application object exists, so
+// that the help needs no display. The toolkit's own options (-platform, -style, -display ...) are let
+// through for the application object.
+HostCommandLine readHostCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace csa::host

@@ -30,8 +30,8 @@ QString userSettingsFile();
 SignOnValues signOnValues(const HostOptions& options, const QSettings& settings);
 void saveSignOnValues(QSettings& settings, const SignOnValues& values);
 
-// Absolute folder the screen module is loaded from: --module-dir, else "Module/folder", else the lib folder
-// beside the program's own (<program folder>/../lib).
+// Absolute folder the screen module is loaded from: --module-dir, else "Module/folder", else the folder of
+// the libraries beside the program's own (<program folder>/../lib/<triplet>/csa).
 QString moduleFolder(const HostOptions& options, const QSettings& settings);
 
 // The general database: the group "GeneralDatabase" of csa::dbgeral, with --general-db in place of a SQLite
