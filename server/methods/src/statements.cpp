@@ -63,7 +63,7 @@ const QString& activitiesSelect() {
 // The stored columns as the service list shows them (the representative's name falls back to the
 // registered one), so that they compare with what the client read.
 const QString& lockedSelect(bool locksRows) {
-    static const QString select = [] {
+    static const QString select = []() -> QString {
         QStringList columns;
         for (const QString& field : lockedFields())
             columns.append(field == QLatin1String("NMINTCLIENTE")
