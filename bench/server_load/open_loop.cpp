@@ -9,6 +9,7 @@
 #include "server_process.h"
 
 #include <QTextStream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -79,11 +80,11 @@ public:
         , m_log(log)
         , m_database(backend, options.size, options.dataDir,
                      csa::ServerOptions::defaultWorkers() + kSpareConnections, log)
-        // Every auditor signs on from the loopback address; the open connections stay within the
-        // server's connection limit.
+        // Every auditor signs on from the loopback address, all within the first seconds: the share of the
+        // connections not signed on yet (half the capacity) holds them all.
         , m_server(m_database.settings(), m_database.folder() + QStringLiteral("/server.log"),
                    {{QStringLiteral("max_unsigned_per_address"), mostAuditors(options)},
-                    {QStringLiteral("max_connections"), mostAuditors(options) + kSpareConnections}},
+                    {QStringLiteral("max_connections"), 2 * mostAuditors(options) + kSpareConnections}},
                    options.port)
         , m_name(csa::serverdb::backendName(backend)) {}
 
@@ -154,9 +155,19 @@ QString stepPace(OpenBackend& backend, const ServerLoadOptions& options, std::op
         .arg(held);
 }
 
+// One descriptor per auditor's connection: the soft limit of open files raised to the hard one.
+void raiseOpenFilesLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 } // namespace
 
 void runOpenLoop(const ServerLoadOptions& options, QTextStream& out, QTextStream& log) {
+    raiseOpenFilesLimit();
     csa::bench::ResultTable loads(tableHeaders());
     csa::bench::ResultTable steps(tableHeaders());
     QStringList notes;
