@@ -52,9 +52,9 @@ bool accepts(quint16 port) {
 } // namespace
 
 ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile,
-                             const QVariantMap& server)
+                             const QVariantMap& server, quint16 port)
     : m_logFile(logFile)
-    , m_port(freeLoopbackPort()) {
+    , m_port(port ? port : freeLoopbackPort()) {
     // Nothing from the machine's csa-server.ini: a configuration of its own beside the log.
     const QString config = m_logFile + QStringLiteral(".ini");
     QFile::remove(config);

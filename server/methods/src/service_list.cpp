@@ -7,6 +7,7 @@
 #include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
+#include "servpres_list.h"
 
 #include <array>
 
@@ -113,13 +114,16 @@ const ListQuery& listQuery() {
 
 } // namespace
 
+QString servPresListSelect(const ServiceFilter& filter) {
+    return selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins() +
+           filter.whereClause() + serviceOrder();
+}
+
 QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));
-    const ListQuery& list = listQuery();
     return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsServPres(),
-                        selectList(layouts::cdsServPres(), list.expressions) + serviceJoins() +
-                            filter.whereClause() + serviceOrder(),
-                        filter.values(), list.composers, RowVolume::Many, ctx.sendPart);
+                        servPresListSelect(filter), filter.values(), listQuery().composers, RowVolume::Many,
+                        ctx.sendPart);
 }
 
 } // namespace csa::methods
