@@ -144,8 +144,8 @@ private Q_SLOTS:
                 return;
             LoadProgressWindow* progress = nullptr;
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* shown = qobject_cast<LoadProgressWindow*>(window); shown && shown->isVisible())
-                    progress = shown;
+                if (auto* found = qobject_cast<LoadProgressWindow*>(window); found && found->isVisible())
+                    progress = found;
             }
             modal = progress && QApplication::activeModalWidget() == progress;
             shown = clientsOnScreen();
