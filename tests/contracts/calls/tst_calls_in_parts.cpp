@@ -4,6 +4,7 @@
 #include "csa/net/tnetconnection.h"
 #include "loopback_server.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QTest>
 
@@ -69,6 +70,29 @@ private:
     const RecordSet& m_set;
     QStringList& m_seen;
     Stop m_stop;
+};
+
+// A progress that lets events through at each step, as a window that paints does; its first wait lets the
+// server send the rest and runs the events while the rest arrives.
+class EventsProgress : public LoadProgress {
+public:
+    explicit EventsProgress(QSemaphore& rest)
+        : m_rest(rest) {}
+
+    void advance(qint64) override { QCoreApplication::processEvents(); }
+    void wait() override {
+        if (m_released)
+            return;
+        m_released = true;
+        m_rest.release();
+        const QDeadlineTimer arriving(300);
+        while (!arriving.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+private:
+    QSemaphore& m_rest;
+    bool m_released = false;
 };
 
 } // namespace
@@ -147,6 +171,26 @@ private Q_SLOTS:
         opened.clear();
         calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set); // the connection works again
         QCOMPARE(opened, QStringList{QStringLiteral("OLD")});
+    }
+
+    // Bytes that the events run between parts have read already are not waited for again.
+    void restArrivingWhileEventsRunIsRead() {
+        QSemaphore rest;
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), [&](CallContext& ctx, QCborArray&) {
+            ctx.sendPart(packetOf({QStringLiteral("A1")}));
+            rest.tryAcquire(1, 10000);
+            ctx.sendPart(packetOf({QStringLiteral("B1")}));
+            return QCborValue(packetOf({QStringLiteral("C1")}));
+        });
+        loop.startSignedOn();
+        TNetConnection net;
+        net.setTimeoutMs(5000); // what is left unread would end in a time-out
+        RecordSet set(QStringLiteral("cdsLista"), codeLayout);
+        setLoadProgressFactory([&](QObject*) { return std::make_unique<EventsProgress>(rest); });
+        QCborArray none;
+        calls::invokeInto(net, nullptr, QStringLiteral("List"), none, set);
+        QCOMPARE(codesShown(set), QStringLiteral("A1,B1,C1"));
     }
 
     void listLoadsWhenEveryPartIsIn_data() {
