@@ -123,6 +123,7 @@ private Q_SLOTS:
     }
     // With a progress installed the rows in so far show from the first part on; the list opens once,
     // after the last part; a cancel or a failure leaves the previous list, and the next call reconnects.
+    // A list sent whole shows no progress.
     void rowsShowWhileTheListArrives() {
         QFETCH(Stop, stop);
         QFETCH(QStringList, seen);
@@ -150,8 +151,11 @@ private Q_SLOTS:
         QStringList opened;
         set.afterOpen = [&opened](RecordSet& list) { opened << codesShown(list); };
         QStringList progressSeen;
-        setLoadProgressFactory(
-            [&](QObject*) { return std::make_unique<ProgressProbe>(set, progressSeen, stop); });
+        bool progressMade = false;
+        setLoadProgressFactory([&](QObject*) {
+            progressMade = true;
+            return std::make_unique<ProgressProbe>(set, progressSeen, stop);
+        });
 
         try {
             calls::invokeInto(net, nullptr, QStringLiteral("List"), none, set);
@@ -167,10 +171,12 @@ private Q_SLOTS:
         QCOMPARE(opened, afterOpen.isEmpty() ? QStringList() : QStringList{afterOpen});
         QCOMPARE(codesShown(set), loaded);
 
-        setLoadProgressFactory({});
+        // The connection works again; a list sent whole loads at once, with no progress.
+        progressMade = false;
         opened.clear();
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set); // the connection works again
+        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
         QCOMPARE(opened, QStringList{QStringLiteral("OLD")});
+        QVERIFY(!progressMade);
     }
 
     // Bytes that the events run between parts have read already are not waited for again.
