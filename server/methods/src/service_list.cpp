@@ -1,9 +1,12 @@
+#include "chained_rows.h"
 #include "csa/contracts/layouts.h"
 #include "csa/methods/methods.h"
 #include "csa/methods/server_connection.h"
 #include "csa_texts.h"
+#include "long_read_turn.h"
 #include "method_args.h"
 #include "packet_rows.h"
+#include "read_snapshot.h"
 #include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
@@ -111,15 +114,48 @@ const ListQuery& listQuery() {
     return list;
 }
 
+QString withCondition(const QString& where, const QString& condition) {
+    return (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + condition;
+}
+
+// The list in two selections, so that its first part leaves at once however long the list is: the first
+// service dates, up to that of the row after the first part, planned as the short list they are; then the
+// later dates, planned for reading them all (on PostgreSQL that sorts them whole first, which takes
+// seconds at a million CSAs). The list's order begins with the date, so the second follows the first. A
+// list no longer than the first part is one short selection. Both must read one ReadSnapshot.
+std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter& filter) {
+    const QString select = selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins();
+    const QString where = filter.whereClause();
+    const QVariantList values = filter.values();
+    std::unique_ptr<NativeRows> afterFirstPart =
+        NativeRows::open(db,
+                         QStringLiteral("SELECT S.DTSERVPREST FROM SERVPREST S") + where +
+                             QStringLiteral(" ORDER BY S.DTSERVPREST LIMIT 1 OFFSET %1").arg(kFirstPartRows),
+                         values);
+    if (!afterFirstPart->next())
+        return NativeRows::open(db, select + where + serviceOrder(), values);
+    const QVariantList withLastFirstDate = values + QVariantList{afterFirstPart->string(0)};
+    afterFirstPart.reset();
+    const auto part = [db, select, where, withLastFirstDate](const char* condition, RowVolume volume) {
+        return [=] {
+            return NativeRows::open(db,
+                                    select + withCondition(where, QLatin1String(condition)) + serviceOrder(),
+                                    withLastFirstDate, volume);
+        };
+    };
+    return std::make_unique<ChainedRows>(QList<ChainedRows::Open>{
+        part("S.DTSERVPREST <= ?", RowVolume::Few), part("S.DTSERVPREST > ?", RowVolume::Many)});
+}
+
 } // namespace
 
 QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));
-    const ListQuery& list = listQuery();
-    return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsServPres(),
-                        selectList(layouts::cdsServPres(), list.expressions) + serviceJoins() +
-                            filter.whereClause() + serviceOrder(),
-                        filter.values(), list.composers, RowVolume::Many, ctx.sendPart);
+    const QSqlDatabase db = ctx.state<ServerConnection>().db();
+    const LongReadTurn turn;
+    const ReadSnapshot snapshot(db);
+    const std::unique_ptr<NativeRows> rows = listRows(db, filter);
+    return resultOf(packetFromRows(*rows, layouts::cdsServPres(), listQuery().composers, ctx.sendPart));
 }
 
 } // namespace csa::methods
