@@ -127,24 +127,24 @@ std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter
     const QString select = selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins();
     const QString where = filter.whereClause();
     const QVariantList values = filter.values();
-    std::unique_ptr<NativeRows> afterFirstPart =
+    std::unique_ptr<NativeRows> rowAfterFirstPart =
         NativeRows::open(db,
                          QStringLiteral("SELECT S.DTSERVPREST FROM SERVPREST S") + where +
                              QStringLiteral(" ORDER BY S.DTSERVPREST LIMIT 1 OFFSET %1").arg(kFirstPartRows),
                          values);
-    if (!afterFirstPart->next())
+    if (!rowAfterFirstPart->next())
         return NativeRows::open(db, select + where + serviceOrder(), values);
-    const QVariantList withLastFirstDate = values + QVariantList{afterFirstPart->string(0)};
-    afterFirstPart.reset();
-    const auto part = [db, select, where, withLastFirstDate](const char* condition, RowVolume volume) {
+    const QVariantList withSplitDate = values + QVariantList{rowAfterFirstPart->string(0)};
+    rowAfterFirstPart.reset();
+    const auto selection = [db, select, where, withSplitDate](const char* dateCondition, RowVolume volume) {
         return [=] {
-            return NativeRows::open(db,
-                                    select + withCondition(where, QLatin1String(condition)) + serviceOrder(),
-                                    withLastFirstDate, volume);
+            return NativeRows::open(
+                db, select + withCondition(where, QLatin1String(dateCondition)) + serviceOrder(),
+                withSplitDate, volume);
         };
     };
     return std::make_unique<ChainedRows>(QList<ChainedRows::Open>{
-        part("S.DTSERVPREST <= ?", RowVolume::Few), part("S.DTSERVPREST > ?", RowVolume::Many)});
+        selection("S.DTSERVPREST <= ?", RowVolume::Few), selection("S.DTSERVPREST > ?", RowVolume::Many)});
 }
 
 } // namespace
