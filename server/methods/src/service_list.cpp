@@ -114,37 +114,40 @@ const ListQuery& listQuery() {
     return list;
 }
 
-QString withCondition(const QString& where, const QString& condition) {
-    return (where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND ")) + condition;
+QString listSelect(const ServiceFilter& filter) {
+    return selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins() +
+           filter.whereClause() + serviceOrder();
 }
 
-// The list in two selections, so that its first part leaves at once however long the list is: the first
-// service dates, up to that of the row after the first part, planned as the short list they are; then the
-// later dates, planned for reading them all (on PostgreSQL that sorts them whole first, which takes
-// seconds at a million CSAs). The list's order begins with the date, so the second follows the first. A
-// list no longer than the first part is one short selection. Both must read one ReadSnapshot.
+// The list in two selections, so that its first part leaves at once however long the list is: the days up
+// to that of the row after the first part, planned as the short list they are; then the later days,
+// planned for reading them all (on PostgreSQL that sorts them whole first, which takes seconds at a
+// million CSAs). The list's order begins with the service date, so the second follows the first. A list
+// no longer than the first part is one short selection. Both must read one ReadSnapshot.
 std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter& filter) {
-    const QString select = selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins();
-    const QString where = filter.whereClause();
-    const QVariantList values = filter.values();
     std::unique_ptr<NativeRows> rowAfterFirstPart =
         NativeRows::open(db,
-                         QStringLiteral("SELECT S.DTSERVPREST FROM SERVPREST S") + where +
+                         QStringLiteral("SELECT S.DTSERVPREST FROM SERVPREST S") + filter.whereClause() +
                              QStringLiteral(" ORDER BY S.DTSERVPREST LIMIT 1 OFFSET %1").arg(kFirstPartRows),
-                         values);
-    if (!rowAfterFirstPart->next())
-        return NativeRows::open(db, select + where + serviceOrder(), values);
-    const QVariantList withSplitDate = values + QVariantList{rowAfterFirstPart->string(0)};
+                         filter.values());
+    const bool longList = rowAfterFirstPart->next();
+    const QDate splitDay = longList ? rowAfterFirstPart->dateTime(0).date() : QDate();
     rowAfterFirstPart.reset();
-    const auto selection = [db, select, where, withSplitDate](const char* dateCondition, RowVolume volume) {
-        return [=] {
-            return NativeRows::open(
-                db, select + withCondition(where, QLatin1String(dateCondition)) + serviceOrder(),
-                withSplitDate, volume);
+    if (!longList)
+        return NativeRows::open(db, listSelect(filter), filter.values());
+    if (!splitDay.isValid()) // a stored date that is none: no day to split at
+        return NativeRows::open(db, listSelect(filter), filter.values(), RowVolume::Many);
+    ServiceFilter firstDays = filter;
+    firstDays.to = splitDay;
+    ServiceFilter laterDays = filter;
+    laterDays.from = splitDay.addDays(1);
+    const auto selection = [db](const ServiceFilter& days, RowVolume volume) {
+        return [db, sql = listSelect(days), values = days.values(), volume] {
+            return NativeRows::open(db, sql, values, volume);
         };
     };
-    return std::make_unique<ChainedRows>(QList<ChainedRows::Open>{
-        selection("S.DTSERVPREST <= ?", RowVolume::Few), selection("S.DTSERVPREST > ?", RowVolume::Many)});
+    return std::make_unique<ChainedRows>(QList<ChainedRows::Open>{selection(firstDays, RowVolume::Few),
+                                                                  selection(laterDays, RowVolume::Many)});
 }
 
 } // namespace
