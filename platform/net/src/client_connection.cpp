@@ -150,11 +150,12 @@ void ClientConnection::run(CallRequest request) {
                            maxFrame = m_config.options.maxFrameBytes](const QByteArray& part) {
         QByteArray frame = partFrame(id, part, maxFrame);
         const PartChannel::Room room = parts->reserve(frame.size());
-        if (room != PartChannel::Room::Ready)
+        if (room != PartChannel::Room::Ready) {
+            const bool gone = room == PartChannel::Room::Closed;
             throw Error(QStringLiteral("O cliente %1 não recebe o resultado (%2).")
-                            .arg(peer, room == PartChannel::Room::Closed ? QStringLiteral("conexão encerrada")
-                                                                         : QStringLiteral("parado")),
-                        QString::fromLatin1(kInternalError));
+                            .arg(peer, gone ? QStringLiteral("conexão encerrada") : QStringLiteral("parado")),
+                        QString::fromLatin1(gone ? kClientGone : kClientStalled));
+        }
         post([frame = std::move(frame)](ClientConnection& self) { self.writePart(frame); });
     };
     m_workers.submit([this, request = std::move(request),

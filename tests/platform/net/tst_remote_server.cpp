@@ -6,6 +6,7 @@
 #include "loopback_server.h"
 #include "raw_client.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QTcpSocket>
 #include <QTest>
@@ -560,6 +561,32 @@ private Q_SLOTS:
         QVERIFY(!net.isConnected()); // the rest of that reply is not read as the next call's
         QCborArray args{1, QString(), nullptr};
         QVERIFY(net.call(QStringLiteral("Echo"), args).ok);
+    }
+
+    // A caller that gives a list up half-way (a cancel) hangs up; the server stops the list at its next
+    // part and logs why, not as a failure of its own.
+    void listGivenUpByTheCallerLoggedAsClientGone() {
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), partsHandler(500, 10));
+        QMutex mutex;
+        QStringList outcomes;
+        loop.server.setCallLogger([&](const csa::CallLogEntry& entry) {
+            const QMutexLocker lock(&mutex);
+            if (entry.method == QLatin1String("List"))
+                outcomes.append(entry.errorCode);
+        });
+        loop.startSignedOn();
+        TNetConnection net;
+        QCborArray none;
+        errorMessageOf([&] {
+            net.call(QStringLiteral("List"), none,
+                     [](QByteArray) { throw csa::Error(QStringLiteral("Cancelado.")); });
+        });
+        const auto logged = [&] {
+            const QMutexLocker lock(&mutex);
+            return outcomes;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), QStringList{QString::fromLatin1(csa::kClientGone)}, 10000);
     }
 
     void callTimeOutClosesTheConnection() {

@@ -15,5 +15,8 @@ inline constexpr char kUnknownModule[] = "unknown_module";
 inline constexpr char kUnknownMethod[] = "unknown_method";
 inline constexpr char kServerUnavailable[] = "unavailable"; // the connection's state could not be set up
 inline constexpr char kInternalError[] = "internal";
+// A result in parts given up because its client hung up, or stopped reading it.
+inline constexpr char kClientGone[] = "client_gone";
+inline constexpr char kClientStalled[] = "client_stalled";
 
 } // namespace csa
