@@ -52,12 +52,16 @@ bool accepts(quint16 port) {
 } // namespace
 
 ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile,
-                             const QVariantMap& server)
+                             const QVariantMap& server, quint16 port)
     : m_logFile(logFile)
-    , m_port(freeLoopbackPort()) {
+    , m_port(port ? port : freeLoopbackPort()) {
+    if (port && accepts(port))
+        throw Error(QStringLiteral("Port %1 is taken by another program").arg(port));
     // Nothing from the machine's csa-server.ini: a configuration of its own beside the log.
+    // The server refuses a --config file that is missing, and QSettings writes none without keys.
     const QString config = m_logFile + QStringLiteral(".ini");
-    QFile::remove(config);
+    if (QFile file(config); !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1").arg(config));
     {
         QSettings ini(config, QSettings::IniFormat);
         for (auto it = server.cbegin(); it != server.cend(); ++it)

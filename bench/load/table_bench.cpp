@@ -1,5 +1,6 @@
 #include "table_bench.h"
 
+#include "bench_command_line.h"
 #include "bench_targets.h"
 #include "csa/data/errors.h"
 #include "machine.h"
@@ -7,18 +8,37 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <optional>
 
 namespace csa::bench {
 
+namespace {
+
+// The options of the command line; nothing when the program ends at once, with `exitCode`.
+std::optional<BenchOptions> optionsOf(const QCoreApplication& app, const TableBench& bench, int& exitCode) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(bench.description);
+    addBenchOptions(parser, bench.defaults);
+    if (!parseCommandLine(parser, app.arguments(), exitCode))
+        return std::nullopt;
+    try {
+        return benchOptions(parser, bench.defaults);
+    } catch (const UsageError& error) {
+        exitCode = wrongCommandLine(parser, error.reason());
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 int runTableBench(QCoreApplication& app, const TableBench& bench) {
+    int exitCode = 0;
+    const std::optional<BenchOptions> parsed = optionsOf(app, bench, exitCode);
+    if (!parsed)
+        return exitCode;
+    const BenchOptions& options = *parsed;
     QTextStream out(stdout);
     try {
-        QCommandLineParser parser;
-        parser.setApplicationDescription(bench.description);
-        addBenchOptions(parser, bench.defaults);
-        parser.process(app);
-        const BenchOptions options = benchOptions(parser, bench.defaults);
-
         ResultTable table(QStringList{QStringLiteral("backend"), QStringLiteral("CSAs")} + bench.headers);
         BenchTargets targets(options, out);
         targets.forEach([&](const SeededDatabase& database, ServerProcess& server) {
