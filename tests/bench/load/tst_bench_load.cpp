@@ -48,11 +48,12 @@ private Q_SLOTS:
             "reason"); // on standard error (Qt's own reasons come in the user's language)
         for (const QString& program : kPrograms) {
             const QByteArray name = program.toUtf8();
-            QTest::newRow(name + " --help") << program << QStringList{"--help"} << 0 << QString();
-            QTest::newRow(name + " -h") << program << QStringList{"-h"} << 0 << QString();
-            QTest::newRow(name + " unknown option")
+            QTest::addRow("%s --help", name.constData())
+                << program << QStringList{"--help"} << 0 << QString();
+            QTest::addRow("%s -h", name.constData()) << program << QStringList{"-h"} << 0 << QString();
+            QTest::addRow("%s unknown option", name.constData())
                 << program << QStringList{"--bogus"} << 2 << QStringLiteral("'bogus'");
-            QTest::newRow(name + " stray argument")
+            QTest::addRow("%s stray argument", name.constData())
                 << program << QStringList{"10k"} << 2 << QStringLiteral("Unexpected argument \"10k\"");
         }
         const QString load = kPrograms.first();
@@ -82,9 +83,12 @@ private Q_SLOTS:
         const QString usage = exitCode == 0 ? run.out : run.err;
         for (const char* option : {"--sizes", "--backends", "--runs", "--data-dir", "--port", "--help"})
             QVERIFY2(usage.contains(QLatin1String(option)), option);
-        if (exitCode != 0)
+        if (exitCode == 0) {
+            QVERIFY2(!run.err.contains(QLatin1String("--sizes")), "the usage went to standard error too");
+        } else {
             QVERIFY2(run.err.contains(reason), qPrintable(run.err));
-        QCOMPARE(exitCode == 0 ? run.err.contains(QLatin1String("--sizes")) : !run.out.isEmpty(), false);
+            QCOMPARE(run.out, QString());
+        }
     }
 
     // The driver of the real screen opens the main window through its entry routine, confirms the filter
