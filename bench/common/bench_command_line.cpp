@@ -1,7 +1,11 @@
 #include "bench_command_line.h"
 
+#include "csa/data/errors.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTextStream>
+#include <cstdlib>
 
 namespace csa::bench {
 
@@ -12,55 +16,52 @@ const QString kDataDir = QStringLiteral("data-dir");
 
 } // namespace
 
-bool parseCommandLine(QCommandLineParser& parser, const QStringList& arguments, int& exitCode) {
+ParsedCommandLine parseCommandLine(QCommandLineParser& parser, const QStringList& arguments,
+                                   qsizetype positionals) {
     parser.addHelpOption();
-    if (!parser.parse(arguments)) {
-        exitCode = wrongCommandLine(parser, parser.errorText());
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (!parser.parse(arguments))
+        return {ParsedCommandLine::Outcome::Invalid, parser.errorText()};
+    if (parser.isSet(QStringLiteral("help")))
+        return {ParsedCommandLine::Outcome::Help, {}};
+    const QStringList extra = parser.positionalArguments().mid(positionals);
+    if (!extra.isEmpty())
+        return {ParsedCommandLine::Outcome::Invalid,
+                QStringLiteral("Unexpected argument: %1").arg(extra.first())};
+    return {};
+}
+
+void processCommandLine(QCommandLineParser& parser, qsizetype positionals) {
+    const ParsedCommandLine parsed = parseCommandLine(parser, QCoreApplication::arguments(), positionals);
+    switch (parsed.outcome) {
+    case ParsedCommandLine::Outcome::Run:
+        return;
+    case ParsedCommandLine::Outcome::Help:
         QTextStream(stdout) << parser.helpText() << Qt::flush;
-        exitCode = 0;
-        return false;
+        std::exit(0);
+    case ParsedCommandLine::Outcome::Invalid:
+        QTextStream(stderr) << QCoreApplication::applicationName() << ": " << parsed.reason << "\n\n"
+                            << parser.helpText() << Qt::flush;
+        std::exit(2);
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        exitCode = wrongCommandLine(
-            parser, QStringLiteral("Unexpected argument \"%1\".").arg(parser.positionalArguments().first()));
-        return false;
-    }
-    return true;
 }
 
-int wrongCommandLine(const QCommandLineParser& parser, const QString& reason) {
-    QTextStream(stderr) << reason << "\n\n" << parser.helpText() << Qt::flush;
-    return 2;
+void addServerOptions(QCommandLineParser& parser, const QString& defaultDataDir) {
+    parser.addOption({kPort, QStringLiteral("Port of the child csa-server (default: a free one)."),
+                      QStringLiteral("port"), QStringLiteral("0")});
+    parser.addOption({kDataDir, QStringLiteral("Where the program keeps its data."), QStringLiteral("folder"),
+                      defaultDataDir});
 }
 
-void addServerPortOption(QCommandLineParser& parser) {
-    parser.addOption({kPort, QStringLiteral("Loopback port of the child csa-server (default: a free one)."),
-                      QStringLiteral("port")});
-}
-
-quint16 serverPortOption(const QCommandLineParser& parser) {
-    if (!parser.isSet(kPort))
-        return 0;
+quint16 serverPort(const QCommandLineParser& parser) {
     bool ok = false;
-    const uint port = parser.value(kPort).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535)
-        throw UsageError(QStringLiteral("Invalid port \"%1\".").arg(parser.value(kPort)));
+    const int port = parser.value(kPort).toInt(&ok);
+    if (!ok || port < 0 || port > 65535)
+        throw Error(QStringLiteral("Not a port: %1").arg(parser.value(kPort)));
     return quint16(port);
 }
 
-void addDataDirOption(QCommandLineParser& parser, const QString& defaultFolder) {
-    parser.addOption({kDataDir, QStringLiteral("Folder of the seeded databases, reused when present."),
-                      QStringLiteral("folder"), defaultFolder});
-}
-
-QString dataDirOption(const QCommandLineParser& parser) {
-    const QString folder = parser.value(kDataDir);
-    if (folder.isEmpty())
-        throw UsageError(QStringLiteral("The data folder is empty."));
-    return folder;
+QString dataDir(const QCommandLineParser& parser) {
+    return parser.value(kDataDir);
 }
 
 } // namespace csa::bench

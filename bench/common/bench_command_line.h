@@ -2,45 +2,31 @@
 
 #include <QString>
 #include <QStringList>
-#include <exception>
-#include <string>
 
 class QCommandLineParser;
 
-// How every benchmark program reads its command line. --help prints the usage to standard output and
-// ends the program with 0; an unknown option, a stray argument or a value that does not parse prints the
-// reason and the usage to standard error and ends it with 2.
 namespace csa::bench {
 
-// A value on the command line that does not parse; the program ends with 2 after its reason.
-class UsageError : public std::exception {
-public:
-    explicit UsageError(QString reason)
-        : m_reason(std::move(reason))
-        , m_utf8(m_reason.toStdString()) {}
-    const QString& reason() const { return m_reason; }
-    const char* what() const noexcept override { return m_utf8.c_str(); }
-
-private:
-    QString m_reason;
-    std::string m_utf8;
+// What a benchmark's command line asks for.
+struct ParsedCommandLine {
+    enum class Outcome { Run, Help, Invalid };
+    Outcome outcome = Outcome::Run;
+    QString reason; // why it is invalid
 };
 
-// Adds --help (with -h) and parses `arguments`. True when the program goes on; otherwise the usage or the
-// reason has been printed and `exitCode` says how the program ends (0 after --help, 2 after a wrong line).
-bool parseCommandLine(QCommandLineParser& parser, const QStringList& arguments, int& exitCode);
+// Declares --help (-h) on the parser and parses `arguments` (the program's name first). Unknown options,
+// options without their value and more than `positionals` positional arguments are invalid.
+ParsedCommandLine parseCommandLine(QCommandLineParser& parser, const QStringList& arguments,
+                                   qsizetype positionals = 0);
 
-// Prints the reason and the usage to standard error; returns 2, the exit code of a wrong command line.
-int wrongCommandLine(const QCommandLineParser& parser, const QString& reason);
+// The same on the application's arguments: --help writes the usage to stdout and exits with 0; an
+// invalid command line writes the reason and the usage to stderr and exits with 2.
+void processCommandLine(QCommandLineParser& parser, qsizetype positionals = 0);
 
-// --port: the port the child csa-server listens on, on loopback; without it a free one is taken.
-void addServerPortOption(QCommandLineParser& parser);
-// 0 when --port is not given; throws UsageError for a value that is not a port.
-quint16 serverPortOption(const QCommandLineParser& parser);
-
-// --data-dir: the folder of the seeded databases and the server's files.
-void addDataDirOption(QCommandLineParser& parser, const QString& defaultFolder);
-// Throws UsageError when it is empty.
-QString dataDirOption(const QCommandLineParser& parser);
+// --port, the port of the child server (default: a free one), and --data-dir, where the program keeps
+// its data, with the program's default folder.
+void addServerOptions(QCommandLineParser& parser, const QString& defaultDataDir);
+quint16 serverPort(const QCommandLineParser& parser); // 0 for a free one; throws csa::Error outside 1-65535
+QString dataDir(const QCommandLineParser& parser);
 
 } // namespace csa::bench

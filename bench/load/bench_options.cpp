@@ -23,16 +23,8 @@ int parsedSize(const QString& text) {
     bool ok = false;
     const qint64 size = digits.toLongLong(&ok) * factor;
     if (!ok || size <= 0 || size > kMaxSize)
-        throw UsageError(QStringLiteral("Invalid size \"%1\".").arg(text));
+        throw Error(QStringLiteral("Invalid size \"%1\".").arg(text));
     return int(size);
-}
-
-serverdb::Backend backendNamed(const QString& name) {
-    try {
-        return serverdb::backendFromName(name);
-    } catch (const Error& error) {
-        throw UsageError(error.message());
-    }
 }
 
 QStringList joinedNames(const QList<serverdb::Backend>& backends) {
@@ -66,8 +58,7 @@ void addBenchOptions(QCommandLineParser& parser, const BenchOptions& defaults) {
                       QStringLiteral("list"), joinedNames(defaults.backends).join(QLatin1Char(','))});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Measured runs after one warm-up."),
                       QStringLiteral("n"), QString::number(defaults.runs)});
-    addDataDirOption(parser, defaults.dataDir);
-    addServerPortOption(parser);
+    addServerOptions(parser, defaults.dataDir);
 }
 
 BenchOptions benchOptions(const QCommandLineParser& parser, const BenchOptions& defaults) {
@@ -79,16 +70,17 @@ BenchOptions benchOptions(const QCommandLineParser& parser, const BenchOptions& 
     options.backends.clear();
     for (const QString& name :
          parser.value(QStringLiteral("backends")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.backends.append(backendNamed(name));
+        options.backends.append(serverdb::backendFromName(name));
     bool ok = false;
     options.runs = parser.value(QStringLiteral("runs")).toInt(&ok);
     if (!ok || options.runs < 1)
-        throw UsageError(
-            QStringLiteral("Invalid run count \"%1\".").arg(parser.value(QStringLiteral("runs"))));
-    options.dataDir = dataDirOption(parser);
-    options.port = serverPortOption(parser);
+        throw Error(QStringLiteral("Invalid run count \"%1\".").arg(parser.value(QStringLiteral("runs"))));
+    options.dataDir = dataDir(parser);
+    options.port = serverPort(parser);
+    if (options.dataDir.isEmpty())
+        throw Error(QStringLiteral("The data folder is empty."));
     if (options.sizes.isEmpty() || options.backends.isEmpty())
-        throw UsageError(QStringLiteral("Nothing to measure: give at least one size and one backend."));
+        throw Error(QStringLiteral("Nothing to measure: give at least one size and one backend."));
     return options;
 }
 

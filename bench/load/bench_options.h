@@ -21,7 +21,7 @@ struct BenchOptions {
 // Declares --sizes, --backends, --runs, --data-dir and --port with the program's defaults.
 void addBenchOptions(QCommandLineParser& parser, const BenchOptions& defaults);
 
-// Reads them back; throws UsageError for a value that does not parse. Sizes take an optional k or M
+// Reads them back; throws csa::Error for a value that does not parse. Sizes take an optional k or M
 // suffix ("10k,100k,1M").
 BenchOptions benchOptions(const QCommandLineParser& parser, const BenchOptions& defaults);
 

@@ -55,11 +55,9 @@ ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const Q
                              const QVariantMap& server, quint16 port)
     : m_logFile(logFile)
     , m_port(port ? port : freeLoopbackPort()) {
-    if (port && accepts(port))
-        throw Error(QStringLiteral("Port %1 is taken by another program").arg(port));
     // Nothing from the machine's csa-server.ini: a configuration of its own beside the log.
-    // The server refuses a --config file that is missing, and QSettings writes none without keys.
     const QString config = m_logFile + QStringLiteral(".ini");
+    // The server refuses a --config file that is missing, and QSettings writes none without keys.
     if (QFile file(config); !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(QStringLiteral("Cannot write %1").arg(config));
     {
@@ -70,6 +68,8 @@ ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const Q
         if (ini.status() != QSettings::NoError)
             throw Error(QStringLiteral("Cannot write %1").arg(config));
     }
+    if (port && accepts(port))
+        throw Error(QStringLiteral("Port %1 is taken by another program").arg(port));
     m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/csa-server"));
     m_process.setArguments({QStringLiteral("serve"), QStringLiteral("--config"), config,
                             QStringLiteral("--address"), QStringLiteral("127.0.0.1"),

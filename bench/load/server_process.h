@@ -14,8 +14,8 @@ namespace csa::bench {
 class ServerProcess {
 public:
     // Starts the server and waits until it accepts connections; throws csa::Error with its log otherwise.
-    // `server` holds keys of the [server] group of its settings (docs/server-settings.md); `port` 0 takes a
-    // free one.
+    // `server` holds keys of the [server] group of its settings (docs/server-settings.md); `port` 0 takes
+    // a free one.
     ServerProcess(const serverdb::DatabaseSettings& database, const QString& logFile,
                   const QVariantMap& server = {}, quint16 port = 0);
     ~ServerProcess(); // SIGTERM, then waits for the process to end

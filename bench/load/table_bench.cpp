@@ -8,35 +8,31 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <optional>
+#include <cstdlib>
 
 namespace csa::bench {
 
 namespace {
 
-// The options of the command line; nothing when the program ends at once, with `exitCode`.
-std::optional<BenchOptions> optionsOf(const QCoreApplication& app, const TableBench& bench, int& exitCode) {
+// The options of the command line; --help and a wrong line end the program here (0, 2).
+BenchOptions optionsOf(const QCoreApplication& app, const TableBench& bench) {
     QCommandLineParser parser;
     parser.setApplicationDescription(bench.description);
     addBenchOptions(parser, bench.defaults);
-    if (!parseCommandLine(parser, app.arguments(), exitCode))
-        return std::nullopt;
+    processCommandLine(parser);
     try {
         return benchOptions(parser, bench.defaults);
-    } catch (const UsageError& error) {
-        exitCode = wrongCommandLine(parser, error.reason());
-        return std::nullopt;
+    } catch (const Error& error) {
+        QTextStream(stderr) << app.applicationName() << ": " << error.message() << "\n\n"
+                            << parser.helpText() << Qt::flush;
+        std::exit(2);
     }
 }
 
 } // namespace
 
 int runTableBench(QCoreApplication& app, const TableBench& bench) {
-    int exitCode = 0;
-    const std::optional<BenchOptions> parsed = optionsOf(app, bench, exitCode);
-    if (!parsed)
-        return exitCode;
-    const BenchOptions& options = *parsed;
+    const BenchOptions options = optionsOf(app, bench);
     QTextStream out(stdout);
     try {
         ResultTable table(QStringList{QStringLiteral("backend"), QStringLiteral("CSAs")} + bench.headers);

@@ -54,13 +54,13 @@ private Q_SLOTS:
             QTest::addRow("%s unknown option", name.constData())
                 << program << QStringList{"--bogus"} << 2 << QStringLiteral("'bogus'");
             QTest::addRow("%s stray argument", name.constData())
-                << program << QStringList{"10k"} << 2 << QStringLiteral("Unexpected argument \"10k\"");
+                << program << QStringList{"10k"} << 2 << QStringLiteral("Unexpected argument: 10k");
         }
         const QString load = kPrograms.first();
         QTest::newRow("port beyond range")
-            << load << QStringList{"--port", "70000"} << 2 << QStringLiteral("Invalid port \"70000\"");
+            << load << QStringList{"--port", "70000"} << 2 << QStringLiteral("Not a port: 70000");
         QTest::newRow("port not a number")
-            << load << QStringList{"--port", "x"} << 2 << QStringLiteral("Invalid port \"x\"");
+            << load << QStringList{"--port", "x"} << 2 << QStringLiteral("Not a port: x");
         QTest::newRow("empty data folder")
             << load << QStringList{"--data-dir", ""} << 2 << QStringLiteral("The data folder is empty");
         QTest::newRow("size") << load << QStringList{"--sizes", "0"} << 2
