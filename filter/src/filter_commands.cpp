@@ -20,9 +20,15 @@ TfrmContServAss& mainWindow() {
 } // namespace
 
 void TfrmFiltroContServAss::sbtConfirmaClick() {
+    const TFILTRO before = Cli_kov01501::Filtro;
     AtualizaFiltro();
     Validacoes();
-    Cli_kov01501::GetServPresFiltro(mainWindow());
+    try {
+        Cli_kov01501::GetServPresFiltro(mainWindow());
+    } catch (const Abort&) { // the user cancelled the read: the filter stays as the list on screen has it
+        Cli_kov01501::Filtro = before;
+        throw;
+    }
     dtPeriodoIni = depDtServIni->date();
     dtPeriodoFin = depDtServFin->date();
     TfrmRotiGeral::sbtConfirmaClick();

@@ -4,6 +4,7 @@
 #include "csa/module/module_state.h"
 #include "csa/net/tnetconnection.h"
 #include "csa/reports/tfrmrelcontservass.h"
+#include "csa/widgets/load_progress_window.h"
 #include "csa/widgets/tdatasource.h"
 
 #include <QLabel>
@@ -29,6 +30,8 @@ TfrmContServAss::TfrmContServAss(QWidget* parent)
     connectAuditAndSaving();
     connectInsertion();
     dbtNome->setDataField(QStringLiteral("DSREFERENCIA"));
+    // Long lists of this screen and its reports show their rows and progress as they arrive.
+    setLoadProgressFactory(LoadProgressWindow::factory());
     dtsPadrao->setDataSet(cdsServPres); // last: binding runs the state-change routine
 }
 

@@ -2,6 +2,7 @@
 #include "csa/data/errors.h"
 #include "csa/data/packet_loader.h"
 #include "csa/lib/consiste.h"
+#include "csa/lib/load_progress.h"
 #include "csa/net/tnetconnection.h"
 
 namespace csa::calls {
@@ -36,19 +37,37 @@ DataPacket takePacket(QCborValue result, int item, const QString& setName) {
 } // namespace
 
 QCborValue invoke(TNetConnection& net, QObject* form, const QString& method, QCborArray& args, int busyKind,
-                  Busy busy, int minItems, PartSink onPart) {
+                  Busy busy, int minItems) {
     const BusyScope indicator(form, busyKind, busy == Busy::Show);
-    return Consiste::CheckResultServ(net.call(method, args, std::move(onPart)), true, minItems);
+    return Consiste::CheckResultServ(net.call(method, args), true, minItems);
 }
 
 void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
                 RecordSet& target, int busyKind, Busy busy) {
     const BusyScope indicator(form, busyKind, busy == Busy::Show);
-    // A long list may arrive in parts: each is decoded as it comes and dropped, and the set changes
-    // only once the last one is in.
+    // A long list may arrive in parts: each is decoded as it comes and dropped. With a progress to show,
+    // the rows in so far are on screen from the first part on, while the set's own list waits aside; the
+    // list opens (after-open, after-scroll) only once the last part is in.
     PacketLoader loader(target);
-    QCborValue result = invoke(net, form, method, args, busyKind, Busy::Skip, 0,
-                               [&loader](QByteArray part) { loader.add(DataPacket(std::move(part))); });
+    std::unique_ptr<LoadProgress> progress;
+    bool progressAsked = false;
+    const auto onPart = [&](QByteArray part) {
+        loader.add(DataPacket(std::move(part)));
+        if (!progressAsked) {
+            progressAsked = true;
+            progress = makeLoadProgress(form);
+        }
+        if (!progress)
+            return;
+        loader.show();
+        progress->advance(loader.rowCount());
+    };
+    const auto onWait = [&progress] {
+        if (progress)
+            progress->wait();
+    };
+    QCborValue result = Consiste::CheckResultServ(net.call(method, args, onPart, onWait), true, 0);
+    progress.reset(); // gone before the screen's after-open steps
     loader.add(takePacket(std::move(result), -1, target.name()));
     loader.finish();
 }

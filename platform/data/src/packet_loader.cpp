@@ -69,15 +69,41 @@ bool isIdentity(const std::vector<int>& sourceOf, qsizetype packetColumns) {
 
 } // namespace
 
+// The set's own list while the rows of a load in progress show in its place.
+struct ShelvedList {
+    detail::RowArena rowArena; // before the rows: they are cut from it
+    std::vector<RowEntry> rows;
+    std::vector<int> visible;
+    FieldDefs fields;
+    std::vector<FieldType> types;
+    QHash<QString, int> exactIndex;
+    std::vector<FieldExtras> extras;
+    std::vector<FilterCondition> conditions;
+    detail::RowData editSnapshot;
+    RecordSet::State state = RecordSet::State::Inactive;
+    int current = -1;
+    int readOverride = -1;
+    int insertOrigin = -1;
+    bool bof = true;
+    bool eof = true;
+};
+
 struct PacketLoader::Impl {
     enum class Phase { Collecting, Failed, Finished };
 
     explicit Impl(RecordSet& loaded)
         : set(loaded)
         , target(*loaded.d) {}
+    ~Impl() { restore(); }
 
     void start(const FieldDefs& fields);
     void decodeRows(CborInput& in);
+    void fail();
+    std::vector<RowEntry>& loadedRows() { return shelved ? target.rows : rows; }
+    detail::RowArena& loadedArena() { return shelved ? target.rowArena : arena; }
+    void shelve(std::vector<FilterCondition> filter);
+    void restore();
+    void appendVisible();
 
     RecordSet& set;
     RecordSetImpl& target;
@@ -89,6 +115,8 @@ struct PacketLoader::Impl {
     bool identity = false;
     detail::RowArena arena; // before the rows: they are cut from it
     std::vector<RowEntry> rows;
+    std::unique_ptr<ShelvedList> shelved; // set while the loaded rows show in the set
+    size_t shownRows = 0;                 // loaded rows already offered to the set's visible list
 };
 
 void PacketLoader::Impl::start(const FieldDefs& fields) {
@@ -100,10 +128,12 @@ void PacketLoader::Impl::start(const FieldDefs& fields) {
 void PacketLoader::Impl::decodeRows(CborInput& in) {
     RowBuilder wire(int(partFields.size()));
     RowBuilder arranged(int(layout.size()));
+    std::vector<RowEntry>& into = loadedRows();
+    detail::RowArena& blocks = loadedArena();
     in.enterArray();
     while (detail::readRow(in, partFields, [&](int, const Scalar& value) { appendScalar(wire, value); })) {
         RowEntry entry;
-        entry.values = wire.finish(identity ? &arena : nullptr);
+        entry.values = wire.finish(identity ? &blocks : nullptr);
         if (!identity) {
             for (int source : sourceOf) {
                 if (source < 0)
@@ -111,12 +141,90 @@ void PacketLoader::Impl::decodeRows(CborInput& in) {
                 else
                     arranged.appendFrom(entry.values, source);
             }
-            entry.values = arranged.finish(&arena);
+            entry.values = arranged.finish(&blocks);
         }
-        rows.push_back(std::move(entry));
+        into.push_back(std::move(entry));
     }
     in.leave();
     detail::readFooter(in);
+}
+
+// The list misses a part now: drop what was decoded, bring the set's own list back, refuse to finish.
+void PacketLoader::Impl::fail() {
+    phase = Phase::Failed;
+    restore();
+    rows = std::vector<RowEntry>();
+    arena = {};
+}
+
+void PacketLoader::Impl::shelve(std::vector<FilterCondition> filter) {
+    RecordSetImpl& t = target;
+    auto own = std::make_unique<ShelvedList>();
+    own->rowArena = std::move(t.rowArena);
+    own->rows = std::move(t.rows);
+    own->visible = std::move(t.visible);
+    own->fields = t.fields;
+    own->types = t.types;
+    own->exactIndex = t.exactIndex;
+    own->extras = t.extras;
+    own->conditions = std::move(t.conditions);
+    own->editSnapshot = std::move(t.editSnapshot);
+    own->state = t.state;
+    own->current = t.current;
+    own->readOverride = t.readOverride;
+    own->insertOrigin = t.insertOrigin;
+    own->bof = t.bof;
+    own->eof = t.eof;
+    shelved = std::move(own);
+
+    t.setFields(layout);
+    t.conditions = std::move(filter);
+    t.rows = std::move(rows);
+    t.rowArena = std::move(arena);
+    t.visible.clear();
+    t.editSnapshot = {};
+    t.readOverride = -1;
+    t.state = RecordSet::State::Browse; // silently: the state changes for the screen at finish()
+    shownRows = 0;
+    appendVisible();
+    t.current = t.visible.empty() ? -1 : 0;
+    t.bof = true;
+    t.notify(&RecordSet::rowsReset);
+}
+
+void PacketLoader::Impl::restore() {
+    if (!shelved)
+        return;
+    RecordSetImpl& t = target;
+    ShelvedList& own = *shelved;
+    t.rows = std::move(own.rows); // the loaded rows go before the arena they were cut from
+    t.rowArena = std::move(own.rowArena);
+    t.visible = std::move(own.visible);
+    t.fields = std::move(own.fields);
+    t.types = std::move(own.types);
+    t.exactIndex = std::move(own.exactIndex);
+    t.extras = std::move(own.extras);
+    t.conditions = std::move(own.conditions);
+    t.editSnapshot = std::move(own.editSnapshot);
+    t.state = own.state;
+    t.current = own.current;
+    t.readOverride = own.readOverride;
+    t.insertOrigin = own.insertOrigin;
+    t.bof = own.bof;
+    t.eof = own.eof;
+    shelved.reset();
+    t.notify(&RecordSet::rowsReset);
+    t.notify(&RecordSet::currentChanged);
+}
+
+// Offers the rows loaded since the last call to the set's visible list.
+void PacketLoader::Impl::appendVisible() {
+    RecordSetImpl& t = target;
+    for (; shownRows < t.rows.size(); ++shownRows) {
+        if (!t.filtered || t.passesFilter(t.rows[shownRows].values))
+            t.visible.push_back(int(shownRows));
+    }
+    t.eof = t.visible.empty();
 }
 
 PacketLoader::PacketLoader(RecordSet& target)
@@ -140,12 +248,36 @@ void PacketLoader::add(const DataPacket& part) {
         d->decodeRows(in);
         ++d->parts;
     } catch (...) {
-        // The list misses a part now: drop what was decoded and refuse to finish.
-        d->phase = Impl::Phase::Failed;
-        d->rows = std::vector<RowEntry>();
-        d->arena = {};
+        d->fail();
         throw;
     }
+}
+
+void PacketLoader::show() {
+    if (d->phase != Impl::Phase::Collecting || d->parts == 0)
+        return;
+    RecordSetImpl& t = d->target;
+    if (!d->shelved) {
+        try {
+            d->shelve(t.resolvedFilter(t.conditions, d->layout));
+        } catch (...) {
+            d->fail();
+            throw;
+        }
+        return;
+    }
+    const int first = int(t.visible.size());
+    d->appendVisible();
+    const int last = int(t.visible.size()) - 1;
+    if (last >= first) {
+        if (t.current < 0)
+            t.current = 0;
+        t.notify(&RecordSet::rowsAppended, first, last);
+    }
+}
+
+int PacketLoader::rowCount() const {
+    return int(d->shelved ? d->target.rows.size() : d->rows.size());
 }
 
 void PacketLoader::finish() {
@@ -157,15 +289,19 @@ void PacketLoader::finish() {
         throw Error(QStringLiteral("Carga de %1 sem nenhuma parte.").arg(d->target.name));
 
     RecordSetImpl& t = d->target;
-    std::vector<FilterCondition> filter = t.resolvedFilter(t.conditions, d->layout);
-    d->phase = Impl::Phase::Finished;
-
     using State = RecordSet::State;
-    const State previous = t.state;
-    t.setFields(std::move(d->layout));
-    t.conditions = std::move(filter);
-    t.rows = std::move(d->rows); // the old rows go before the arena they were cut from
-    t.rowArena = std::move(d->arena);
+    State previous = t.state;
+    if (d->shelved) {
+        previous = d->shelved->state;
+        d->shelved.reset(); // the set's own list is replaced for good
+    } else {
+        std::vector<FilterCondition> filter = t.resolvedFilter(t.conditions, d->layout);
+        t.setFields(std::move(d->layout));
+        t.conditions = std::move(filter);
+        t.rows = std::move(d->rows); // the old rows go before the arena they were cut from
+        t.rowArena = std::move(d->arena);
+    }
+    d->phase = Impl::Phase::Finished;
     t.editSnapshot = {};
     t.state = State::Browse;
     t.rebuildVisible();

@@ -38,8 +38,22 @@ struct TcpTransport::Impl {
     Error connectError(const QTcpSocket& failed) const;
     Error callError(const QTcpSocket& failed) const;
     std::optional<QCborValue> nextItem();
+    bool awaitBytes(const CallRequest& request, const QDeadlineTimer& deadline);
     CallReply exchange(const CallRequest& request);
 };
+
+// Waits for bytes of the reply until the deadline; with a wait hook, in slices with the hook between them.
+bool TcpTransport::Impl::awaitBytes(const CallRequest& request, const QDeadlineTimer& deadline) {
+    if (!request.onWait)
+        return socket->waitForReadyRead(remainingMs(deadline));
+    for (;;) {
+        if (socket->waitForReadyRead(qMin(kWaitSliceMs, remainingMs(deadline))))
+            return true;
+        if (socket->error() != QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+            return false;
+        request.onWait();
+    }
+}
 
 std::unique_ptr<QTcpSocket> TcpTransport::Impl::connectPlain(const QString& host, quint16 port) const {
     auto plain = std::make_unique<QTcpSocket>();
@@ -116,7 +130,7 @@ CallReply TcpTransport::Impl::exchange(const CallRequest& request) {
                             QString::fromLatin1(kBadMessage));
             return reply;
         }
-        if (!socket->waitForReadyRead(remainingMs(deadline)))
+        if (!awaitBytes(request, deadline))
             throw callError(*socket);
         reader.readFrom(*socket, socket->bytesAvailable());
     }
@@ -166,7 +180,7 @@ CallReply TcpTransport::call(const CallRequest& request) {
                     QString::fromLatin1(kConnectionFailed));
     try {
         return d->exchange(request);
-    } catch (const Error&) {
+    } catch (...) { // a failure, or a caller that stopped the call: the rest of the reply is not read
         close();
         throw;
     }

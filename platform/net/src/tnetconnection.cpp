@@ -82,7 +82,7 @@ bool TNetConnection::isConnected() const {
     return d->transport && d->transport->isOpen();
 }
 
-CallReply TNetConnection::call(const QString& method, QCborArray& args, PartSink onPart) {
+CallReply TNetConnection::call(const QString& method, QCborArray& args, PartSink onPart, WaitHook onWait) {
     if (!isConnected())
         open();
     CallRequest request;
@@ -92,12 +92,16 @@ CallReply TNetConnection::call(const QString& method, QCborArray& args, PartSink
     request.args = args;
     request.inParts = bool(onPart);
     request.onPart = std::move(onPart);
+    request.onWait = std::move(onWait);
     CallReply reply;
     try {
         reply = d->transport->call(request);
     } catch (const Error&) {
         if (!d->transport->isOpen())
             d->transport.reset();
+        throw;
+    } catch (...) { // the caller stopped the call: what is left of the reply must not reach the next one
+        close();
         throw;
     }
     if (!reply.ok && reply.errorCode == QLatin1String(kInvalidSession))

@@ -3,6 +3,8 @@
 #include "csa/lib/guard.h"
 #include "csa/widgets/tdatasource.h"
 
+#include <QScopedValueRollback>
+
 namespace csa {
 
 RecordSetModel::RecordSetModel(QObject* parent)
@@ -16,6 +18,7 @@ void RecordSetModel::setDataSet(RecordSet* dataSet) {
         connect(m_dataSet, &RecordSet::rowsReset, this, &RecordSetModel::reload);
         connect(m_dataSet, &RecordSet::rowInserted, this, &RecordSetModel::rowInserted);
         connect(m_dataSet, &RecordSet::rowRemoved, this, &RecordSetModel::rowRemoved);
+        connect(m_dataSet, &RecordSet::rowsAppended, this, &RecordSetModel::rowsAppended);
         connect(m_dataSet, &RecordSet::rowChanged, this, [this](int row) {
             if (row >= 0 && row < m_rows && !m_columns.isEmpty())
                 Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
@@ -76,6 +79,17 @@ void RecordSetModel::rowRemoved(int row) {
     m_pendingRow = -1;
     m_rows -= 1;
     endRemoveRows();
+}
+
+void RecordSetModel::rowsAppended(int first, int last) {
+    if (first != m_rows) { // the model missed a change: follow the set as it is
+        reload();
+        return;
+    }
+    const QScopedValueRollback<bool> appending(m_appendingLoad, true);
+    beginInsertRows({}, first, last);
+    m_rows = last + 1;
+    endInsertRows();
 }
 
 int RecordSetModel::rowCount(const QModelIndex& parent) const {

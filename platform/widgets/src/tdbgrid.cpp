@@ -33,9 +33,13 @@ TDBGrid::TDBGrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(*this, *m_model); });
-    // Rows added or changed after the load (a new activity, an edited verdict) show whole too.
+    // Rows added or changed after the load (a new activity, an edited verdict) show whole too; the later
+    // parts of a long list do not, as the rows past the first ones of a whole list do not.
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { widenColumns(*this, first, last); });
+            [this](const QModelIndex&, int first, int last) {
+                if (!m_model->isAppendingLoad())
+                    widenColumns(*this, first, last);
+            });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
                 widenColumns(*this, from.row(), to.row());

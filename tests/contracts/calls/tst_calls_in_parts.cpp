@@ -1,8 +1,10 @@
 #include "csa/contracts/calls.h"
 #include "csa/data/errors.h"
+#include "csa/lib/load_progress.h"
 #include "csa/net/tnetconnection.h"
 #include "loopback_server.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 using namespace csa;
@@ -33,12 +35,120 @@ QStringList codesOf(RecordSet& set) {
     return codes;
 }
 
+// The codes a set's views show, read as a grid reads them.
+QString codesShown(const RecordSet& set) {
+    QStringList codes;
+    for (int row = 0; set.isActive() && row < set.recordCount(); ++row)
+        codes << set.valueAt(row, 0).toString();
+    return codes.join(QLatin1Char(','));
+}
+
+// How a test stops a long list: not at all, Cancel when a part showed, Cancel while the next part is
+// awaited, the server failing after its parts.
+enum class Stop { None, CancelAtPart, CancelWhileWaiting, ServerFails };
+
+// The progress of a load as the test sees it: what the set showed at each part; cancels as told.
+class ProgressProbe : public LoadProgress {
+public:
+    ProgressProbe(const RecordSet& set, QStringList& seen, Stop stop)
+        : m_set(set)
+        , m_seen(seen)
+        , m_stop(stop) {}
+
+    void advance(qint64 rows) override {
+        m_seen << QStringLiteral("%1:%2").arg(rows).arg(codesShown(m_set));
+        if (m_stop == Stop::CancelAtPart && m_seen.size() == 2)
+            throw Abort();
+    }
+    void wait() override {
+        if (m_stop == Stop::CancelWhileWaiting)
+            throw Abort();
+    }
+
+private:
+    const RecordSet& m_set;
+    QStringList& m_seen;
+    Stop m_stop;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 class TstCallsInParts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { setLoadProgressFactory({}); }
+
+    void rowsShowWhileTheListArrives_data() {
+        QTest::addColumn<Stop>("stop");
+        QTest::addColumn<QStringList>("seen");  // at each part: rows in so far and the codes shown
+        QTest::addColumn<QString>("afterOpen"); // what the after-open step saw; empty: it did not run
+        QTest::addColumn<QString>("loaded");    // the codes of the set once the call is over
+        const QStringList firstTwo{QStringLiteral("2:A1,A2"), QStringLiteral("4:A1,A2,B1,B2")};
+        QTest::newRow("complete") << Stop::None << firstTwo << QStringLiteral("A1,A2,B1,B2,C1")
+                                  << QStringLiteral("A1,A2,B1,B2,C1");
+        QTest::newRow("cancelled at a part")
+            << Stop::CancelAtPart << firstTwo << QString() << QStringLiteral("OLD");
+        QTest::newRow("cancelled while waiting")
+            << Stop::CancelWhileWaiting << QStringList{QStringLiteral("2:A1,A2")} << QString()
+            << QStringLiteral("OLD");
+        QTest::newRow("server fails after parts")
+            << Stop::ServerFails << firstTwo << QString() << QStringLiteral("OLD");
+    }
+    // With a progress installed the rows in so far show from the first part on; the list opens once,
+    // after the last part; a cancel or a failure leaves the previous list, and the next call reconnects.
+    void rowsShowWhileTheListArrives() {
+        QFETCH(Stop, stop);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, afterOpen);
+        QFETCH(QString, loaded);
+        QSemaphore secondPart; // the server holds its second part until the client is gone
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), [&](CallContext& ctx, QCborArray&) {
+            ctx.sendPart(packetOf({QStringLiteral("A1"), QStringLiteral("A2")}));
+            if (stop == Stop::CancelWhileWaiting)
+                secondPart.tryAcquire(1, 10000);
+            ctx.sendPart(packetOf({QStringLiteral("B1"), QStringLiteral("B2")}));
+            if (stop == Stop::ServerFails)
+                throw Error(QStringLiteral("Falha no meio da lista."), QStringLiteral("db_error"));
+            return QCborValue(packetOf({QStringLiteral("C1")}));
+        });
+        loop.add(QStringLiteral("Old"),
+                 [](CallContext&, QCborArray&) { return QCborValue(packetOf({QStringLiteral("OLD")})); });
+        loop.startSignedOn();
+
+        TNetConnection net;
+        RecordSet set(QStringLiteral("cdsLista"), codeLayout);
+        QCborArray none;
+        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
+        QStringList opened;
+        set.afterOpen = [&opened](RecordSet& list) { opened << codesShown(list); };
+        QStringList progressSeen;
+        setLoadProgressFactory(
+            [&](QObject*) { return std::make_unique<ProgressProbe>(set, progressSeen, stop); });
+
+        try {
+            calls::invokeInto(net, nullptr, QStringLiteral("List"), none, set);
+            QVERIFY(stop == Stop::None);
+        } catch (const Abort&) {
+            QVERIFY(stop == Stop::CancelAtPart || stop == Stop::CancelWhileWaiting);
+        } catch (const Error& failure) {
+            QCOMPARE(stop, Stop::ServerFails);
+            QCOMPARE(failure.message(), QStringLiteral("Falha no meio da lista."));
+        }
+        secondPart.release();
+        QCOMPARE(progressSeen, seen);
+        QCOMPARE(opened, afterOpen.isEmpty() ? QStringList() : QStringList{afterOpen});
+        QCOMPARE(codesShown(set), loaded);
+
+        setLoadProgressFactory({});
+        opened.clear();
+        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set); // the connection works again
+        QCOMPARE(opened, QStringList{QStringLiteral("OLD")});
+    }
+
     void listLoadsWhenEveryPartIsIn_data() {
         QTest::addColumn<QByteArrayList>("parts");
         QTest::addColumn<QByteArray>("last");

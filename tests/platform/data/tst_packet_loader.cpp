@@ -121,6 +121,10 @@ private Q_SLOTS:
     void unfinishedLoaderChangesNothing();
     void hooksAndSignalsFireOnceOnFinish();
     void finishedLoaderTakesNoMoreParts();
+    void shownRowsFollowTheParts_data();
+    void shownRowsFollowTheParts();
+    void stoppedShowBringsTheListBack_data();
+    void stoppedShowBringsTheListBack();
     void rowsOfEverySizeKeepTheirValues_data();
     void rowsOfEverySizeKeepTheirValues();
     void valuesKeepTheirBounds_data();
@@ -187,18 +191,22 @@ void TestPacketLoader::partsLoadLikeOnePacket() {
     const std::unique_ptr<RecordSet> whole = prepared();
     whole->loadPacket(DataPacket::fromRows(incoming, all));
 
-    const std::unique_ptr<RecordSet> inParts = prepared();
-    QList<DataPacket> parts = partsOf(incoming, all, sizes);
-    PacketLoader loader(*inParts);
-    for (DataPacket& part : parts) {
-        loader.add(part);
-        part = {}; // the caller drops each part once added
-    }
-    loader.finish();
+    for (const bool shown : {false, true}) {
+        const std::unique_ptr<RecordSet> inParts = prepared();
+        QList<DataPacket> parts = partsOf(incoming, all, sizes);
+        PacketLoader loader(*inParts);
+        for (DataPacket& part : parts) {
+            loader.add(part);
+            part = {}; // the caller drops each part once added
+            if (shown)
+                loader.show();
+        }
+        loader.finish();
 
-    QCOMPARE(Contents(*inParts), Contents(*whole));
-    QCOMPARE(inParts->recNo(), inParts->isEmpty() ? -1 : 0);
-    QCOMPARE(inParts->state(), State::Browse);
+        QCOMPARE(Contents(*inParts), Contents(*whole));
+        QCOMPARE(inParts->recNo(), inParts->isEmpty() ? -1 : 0);
+        QCOMPARE(inParts->state(), State::Browse);
+    }
 }
 
 void TestPacketLoader::refusedPartLeavesSetUntouched_data() {
@@ -264,13 +272,17 @@ void TestPacketLoader::refusedPartLeavesSetUntouched() {
 void TestPacketLoader::refusedFinishLeavesSetUntouched_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<bool>("withParts");
-    QTest::newRow("no part") << QString() << false;
-    QTest::newRow("filter field missing from the parts") << QString("IDCSAFATURADA = 'S'") << true;
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no part") << QString() << false << false;
+    QTest::newRow("filter field missing from the parts") << QString("IDCSAFATURADA = 'S'") << true << false;
+    QTest::newRow("filter field missing from the parts shown")
+        << QString("IDCSAFATURADA = 'S'") << true << true;
 }
 
 void TestPacketLoader::refusedFinishLeavesSetUntouched() {
     QFETCH(QString, filter);
     QFETCH(bool, withParts);
+    QFETCH(bool, shown);
     RecordSet set("cdsAtivCSAAux"); // fields come with the packets
     set.loadPacket(DataPacket::fromRows({csa::stringField("IDCSAFATURADA", 1)}, {{QString("S")}}));
     if (!filter.isEmpty()) {
@@ -289,6 +301,8 @@ void TestPacketLoader::refusedFinishLeavesSetUntouched() {
         for (const DataPacket& part : partsOf(layout(), rows(), {2, 3}))
             loader.add(part);
     }
+    if (shown)
+        QVERIFY_THROWS_EXCEPTION(csa::Error, loader.show());
     QVERIFY_THROWS_EXCEPTION(csa::Error, loader.finish());
     QVERIFY(events.isEmpty());
     QCOMPARE(Contents(set), before);
@@ -342,6 +356,105 @@ void TestPacketLoader::finishedLoaderTakesNoMoreParts() {
     QVERIFY(f.events.isEmpty());
     QCOMPARE(Contents(f.set), loaded);
     QCOMPARE(f.set.recordCount(), 2);
+}
+
+void TestPacketLoader::shownRowsFollowTheParts_data() {
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");  // after each part: the names the set shows
+    QTest::addColumn<QStringList>("events"); // after each part: what the set told, joined by spaces
+
+    const QString none;
+    QTest::newRow("three parts") << QList<int>{2, 1, 2} << none
+                                 << QStringList{"JOÃO SILVA,MARIA", "JOÃO SILVA,MARIA,ÁLVARO",
+                                                "JOÃO SILVA,MARIA,ÁLVARO,ZÉ,ANA"}
+                                 << QStringList{"rowsReset", "rowsAppended:2-2", "rowsAppended:3-4"};
+    QTest::newRow("empty first part") << QList<int>{0, 2, 3} << none
+                                      << QStringList{"", "JOÃO SILVA,MARIA", "JOÃO SILVA,MARIA,ÁLVARO,ZÉ,ANA"}
+                                      << QStringList{"rowsReset", "rowsAppended:0-1", "rowsAppended:2-4"};
+    QTest::newRow("filter in force") << QList<int>{1, 2, 2} << QString("CDEMPRESA = '02'")
+                                     << QStringList{"", "ÁLVARO", "ÁLVARO,ZÉ"}
+                                     << QStringList{"rowsReset", "rowsAppended:0-0", "rowsAppended:1-1"};
+    QTest::newRow("part passing no row")
+        << QList<int>{3, 2} << QString("CDEMPRESA = '01'")
+        << QStringList{"JOÃO SILVA,MARIA", "JOÃO SILVA,MARIA"} << QStringList{"rowsReset", ""};
+}
+
+// While a list arrives, the set's views see the rows in so far; the screen's hooks, the state and the
+// current-row signals wait for the last part.
+void TestPacketLoader::shownRowsFollowTheParts() {
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, events);
+    Fixture f;
+    f.set.close();
+    if (!filter.isEmpty()) {
+        f.set.setFilter(filter);
+        f.set.setFiltered(true);
+    }
+    QObject::connect(&f.set, &RecordSet::rowsAppended, [&f](int first, int last) {
+        f.events << QString("rowsAppended:%1-%2").arg(first).arg(last);
+    });
+    f.events.clear();
+
+    PacketLoader loader(f.set);
+    const QList<DataPacket> parts = partsOf(layout(), rows(), sizes);
+    const int name = f.set.fieldIndex("NMFUNC");
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        loader.add(parts[i]);
+        loader.show();
+        QStringList names;
+        for (int row = 0; row < f.set.recordCount(); ++row)
+            names << f.set.valueAt(row, name).toString();
+        QCOMPARE(names.join(','), shown[i]);
+        QCOMPARE(f.events.join(' '), events[i]);
+        f.events.clear();
+        QVERIFY(f.set.isActive()); // the views show the rows
+    }
+    loader.finish();
+    QCOMPARE(f.events, QStringList({"rowsReset", "currentChanged", "state:1", "afterOpen", "afterScroll"}));
+    QCOMPARE(f.set.recNo(), f.set.isEmpty() ? -1 : 0);
+}
+
+void TestPacketLoader::stoppedShowBringsTheListBack_data() {
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("loader destroyed unfinished") << QString("destroyed");
+    QTest::newRow("later part refused") << QString("refused");
+}
+
+// A load stopped after its rows showed (cancelled, failed) leaves the set's own list exactly as it was:
+// rows, change log, filter, current row and the pending edit; no hook runs.
+void TestPacketLoader::stoppedShowBringsTheListBack() {
+    QFETCH(QString, stop);
+    Fixture f;
+    const int recNo = f.set.recNo();
+    const int count = f.set.recordCount();
+    f.set.edit();
+    f.set["CDFUNC"].setAsString("PENDENTE");
+    f.events.clear();
+    {
+        PacketLoader loader(f.set);
+        loader.add(DataPacket::fromRows(layout(), rows().mid(0, 1)));
+        loader.show();
+        QCOMPARE(f.set.recordCount(), 1);
+        if (stop == "refused") {
+            QVERIFY_THROWS_EXCEPTION(csa::Error,
+                                     loader.add(truncated(DataPacket::fromRows(layout(), rows()))));
+            QCOMPARE(f.set.recordCount(), count); // back at once, not only when the loader goes
+            QVERIFY_THROWS_EXCEPTION(csa::Error, loader.finish());
+        }
+    }
+    QVERIFY(!f.events.contains("afterOpen"));
+    QVERIFY(!f.events.contains("afterScroll"));
+    QVERIFY(!f.events.contains("afterClose"));
+    QCOMPARE(f.set.state(), State::Edit);
+    QCOMPARE(f.set.recNo(), recNo);
+    QCOMPARE(f.set.recordCount(), count);
+    QCOMPARE(f.set["CDFUNC"].asString(), QString("PENDENTE"));
+    f.set.cancel();
+    QCOMPARE(f.set["NMFUNC"].asString(), QString("OUTRO"));
+    QCOMPARE(f.set.changeCount(), 1);
 }
 
 // Rows whose values pass the narrow offsets, a shared chunk or both, between many small ones.

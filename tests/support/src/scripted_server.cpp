@@ -76,7 +76,21 @@ ScriptedAnswer& ScriptedAnswer::ref(int index, const QVariant& value) {
     return *this;
 }
 
+ScriptedAnswer& ScriptedAnswer::withParts(const QList<DataPacket>& parts,
+                                          std::function<void(int)> afterPart) {
+    m_parts = parts;
+    m_afterPart = std::move(afterPart);
+    return *this;
+}
+
 CallReply ScriptedAnswer::replyTo(const CallRequest& request) const {
+    if (!m_parts.isEmpty() && !request.onPart)
+        throw Error(QStringLiteral("Servidor de teste: %1 não recebe partes.").arg(request.method));
+    for (int part = 0; part < m_parts.size(); ++part) {
+        request.onPart(m_parts[part].bytes());
+        if (m_afterPart)
+            m_afterPart(part);
+    }
     if (m_connectionLost)
         throw Error(m_reply.errorMessage, m_reply.errorCode);
     CallReply reply = m_reply;

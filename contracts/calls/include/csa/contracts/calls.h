@@ -33,13 +33,14 @@ namespace csa::calls {
 
 enum class Busy { Show, Skip };
 
-// The envelope around one call; returns the checked result (steps 1-3 and 5). `onPart` takes the parts
-// of a long packet result that the server sends ahead of the reply (see TNetConnection::call).
+// The envelope around one call; returns the checked result (steps 1-3 and 5).
 QCborValue invoke(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
-                  int busyKind = BusyReading, Busy busy = Busy::Show, int minItems = 0, PartSink onPart = {});
+                  int busyKind = BusyReading, Busy busy = Busy::Show, int minItems = 0);
 
 // The envelope around one call whose single data packet goes into `target` (steps 1-5). A list that
-// comes in parts is loaded part by part (csa::PacketLoader); the set changes only when all are in.
+// comes in parts is loaded part by part (csa::PacketLoader). With a load progress installed
+// (csa::setLoadProgressFactory), the rows in so far show from the first part on and the user may cancel
+// (csa::Abort, the set's list as it was); the set opens, with its after-open steps, only when all are in.
 void invokeInto(TNetConnection& net, QObject* form, const QString& method, QCborArray& args,
                 RecordSet& target, int busyKind = BusyReading, Busy busy = Busy::Show);
 

@@ -157,10 +157,11 @@ public:
 
 Q_SIGNALS:
     void stateChanged(csa::RecordSet::State state);
-    void currentChanged();             // another row is current (also after load)
-    void fieldChanged(int fieldIndex); // a value of the current row changed
-    void rowsReset();                  // rows replaced (load, close, filter, cancel updates)
-    void rowChanged(int row);          // a visible row's values changed
+    void currentChanged();                  // another row is current (also after load)
+    void fieldChanged(int fieldIndex);      // a value of the current row changed
+    void rowsReset();                       // rows replaced (load, close, filter, cancel updates)
+    void rowsAppended(int first, int last); // visible rows added at the end while a long list loads
+    void rowChanged(int row);               // a visible row's values changed
     void rowInserted(int row);
     void rowRemoved(int row);
     void focusRequested(int fieldIndex);

@@ -12,6 +12,11 @@ namespace csa {
 // next rows of the result.
 using PartSink = std::function<void(QByteArray part)>;
 
+// Runs while a call waits for the server, about every kWaitSliceMs; throws to stop the call (the
+// connection is then dropped).
+using WaitHook = std::function<void()>;
+inline constexpr int kWaitSliceMs = 50;
+
 // One remote call and its reply, as they travel in a frame (see docs/protocol.md).
 // Argument values: text, integer, double, boolean, null, byte strings, and date-times as the tagged
 // wall-clock form of csa::encodeArgument (a null date-time is CBOR null).
@@ -22,6 +27,7 @@ struct CallRequest {
     QCborArray args;
     bool inParts = false; // the caller takes a long packet result in parts ("parts": true)
     PartSink onPart;      // client side only, never sent: where the parts go while the call runs
+    WaitHook onWait;      // client side only, never sent
 };
 
 struct CallReply {

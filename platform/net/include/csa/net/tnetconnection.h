@@ -32,8 +32,9 @@ public:
     // Calls a method by name. The reply is returned as it came (ok false is not thrown); `args` receives
     // the values of the arguments after the call. Transport failures throw csa::Error. With `onPart`, a
     // server may send a long packet result in parts: each but the last goes to `onPart` as it arrives,
-    // the reply's result is the last.
-    CallReply call(const QString& method, QCborArray& args, PartSink onPart = {});
+    // the reply's result is the last. `onWait` runs while the call waits for the server and may throw to
+    // stop it: the connection is dropped, and the next call opens a new one with the session token.
+    CallReply call(const QString& method, QCborArray& args, PartSink onPart = {}, WaitHook onWait = {});
 
 private:
     struct Impl;

@@ -34,12 +34,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // True while the views are told of rows that a long list in progress appended.
+    bool isAppendingLoad() const { return m_appendingLoad; }
+
 private:
     void reload();
     void resolveColumns();
     int setRow(int row) const; // the set's row behind a model row while a change is being announced
     void rowInserted(int row);
     void rowRemoved(int row);
+    void rowsAppended(int first, int last);
 
     QPointer<RecordSet> m_dataSet;
     QList<GridColumn> m_chosen;
@@ -48,6 +52,7 @@ private:
     int m_rows = 0;
     int m_pendingRow = -1; // row being inserted or removed while the views are told
     int m_pendingShift = 0;
+    bool m_appendingLoad = false;
 };
 
 } // namespace csa

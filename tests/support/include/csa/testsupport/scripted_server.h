@@ -30,6 +30,10 @@ public:
     static ScriptedAnswer connectionLost(const QString& message = QStringLiteral("Conexão perdida."));
 
     ScriptedAnswer& ref(int index, const QVariant& value);
+    // Sends these parts of a long list ahead of the answer, as a server does for a caller that takes
+    // parts (the call fails without such a caller); `afterPart(i)` runs once part i was taken, as if
+    // between two arrivals.
+    ScriptedAnswer& withParts(const QList<DataPacket>& parts, std::function<void(int part)> afterPart = {});
 
     // The reply to `request`; throws csa::Error for a lost connection or a ref outside the arguments.
     CallReply replyTo(const CallRequest& request) const;
@@ -37,6 +41,8 @@ public:
 private:
     CallReply m_reply;
     bool m_connectionLost = false;
+    QList<DataPacket> m_parts;
+    std::function<void(int)> m_afterPart;
     QMap<int, QVariant> m_refs;
 };
 
