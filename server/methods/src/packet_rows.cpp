@@ -70,12 +70,14 @@ DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList
                           const PartSender& sendPart) {
     std::optional<PacketWriter> writer(std::in_place, fields);
     int rowsInPart = 0;
+    int partRows = kFirstPartRows;
     QByteArray composed;
     while (rows.next()) {
-        if (sendPart && rowsInPart == kRowsPerPart) {
+        if (sendPart && rowsInPart == partRows) {
             sendPart(writer->finish().bytes());
             writer.emplace(fields);
             rowsInPart = 0;
+            partRows = rowsOfPartAfter(partRows);
         }
         writer->beginRow();
         for (int column = 0; column < fields.size(); ++column) {

@@ -7,6 +7,7 @@
 #include <QCborValue>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -48,14 +49,21 @@ private:
     Utf8 m_utf8;
 };
 
-// Rows per part of a long result sent in parts.
+// Rows of the first part of a long result sent in parts: a screenful and more, so that it goes out (and
+// shows) as soon as the selection yields them. Each later part holds twice the rows of the one before,
+// up to kRowsPerPart.
+inline constexpr int kFirstPartRows = 250;
 inline constexpr int kRowsPerPart = 2000;
+
+inline constexpr int rowsOfPartAfter(int rows) {
+    return std::min(2 * rows, kRowsPerPart);
+}
 
 // Streams the rows of a selection whose column i holds field i into a data packet, without keeping
 // rows. Where `composers` has a function for a field, that field is written from it instead (its column
 // is not read); the selection may carry further columns after the fields for the composers to read.
-// With `sendPart`, every kRowsPerPart rows go out as a packet of their own and the packet returned holds
-// the rest (at least one row unless there are none).
+// With `sendPart`, the rows go out in packets of their own as each part is full (kFirstPartRows, then
+// rowsOfPartAfter) and the packet returned holds the rest (at least one row unless there are none).
 DataPacket packetFromRows(NativeRows& rows, const FieldDefs& fields, const QList<Composer>& composers = {},
                           const PartSender& sendPart = {});
 

@@ -38,6 +38,99 @@ void insertLongList(const QSqlDatabase& db) {
     transaction.commit();
 }
 
+// An employee whose code comes after the others' and whose name comes before them.
+const QString kAbel = QStringLiteral("0000000009");
+
+// kMixedDays days of 1 December 2026 on, each with kMixedNumbers CSAs of every employee (Ana, Bruno,
+// Abel) at every client (Horizonte, Márcia), inserted in an order unlike the list's.
+constexpr int kMixedDays = 5;
+constexpr int kMixedNumbers = 84;
+
+struct MixedEmployee {
+    QString code;
+    QString name;
+};
+struct MixedClient {
+    QString code;
+    QString name;
+};
+
+const QList<MixedEmployee>& mixedEmployees() {
+    static const QList<MixedEmployee> employees{{kAna, QStringLiteral("Ana Lima")},
+                                                {kBruno, QStringLiteral("Bruno Costa")},
+                                                {kAbel, QStringLiteral("Abel Souza")}};
+    return employees;
+}
+
+const QList<MixedClient>& mixedClients() {
+    static const QList<MixedClient> clients{{kMarcia, QStringLiteral("Márcia Nunes")},
+                                            {kHorizonte, QStringLiteral("Cerâmica Horizonte")}};
+    return clients;
+}
+
+QString dayText(int day) {
+    return QStringLiteral("2026-12-%1T00:00:00.000").arg(day, 2, 10, QLatin1Char('0'));
+}
+
+void insertMixedList(const QSqlDatabase& db) {
+    csa::serverdb::Transaction transaction(db);
+    insert(db, QStringLiteral("FUNCIONARIO"),
+           {{QStringLiteral("CDFUNC"), kAbel},
+            {QStringLiteral("CDEMPRESA"), QStringLiteral("01")},
+            {QStringLiteral("NMFUNC"), QStringLiteral("Abel Souza")}});
+    for (int i = kMixedNumbers; i >= 1; --i) {
+        for (int day = kMixedDays; day >= 1; --day) {
+            for (const MixedEmployee& employee : mixedEmployees()) {
+                for (const MixedClient& client : mixedClients())
+                    insert(db, QStringLiteral("SERVPREST"),
+                           {{QStringLiteral("CDEMPRESA"), QStringLiteral("01")},
+                            {QStringLiteral("CDFUNC"), employee.code},
+                            {QStringLiteral("CDCLIENTE"), client.code},
+                            {QStringLiteral("DTSERVPREST"), dayText(day)},
+                            {QStringLiteral("NRSERVPREST"), number(100 + i)},
+                            {QStringLiteral("DTINCLUSAOCSA"), QStringLiteral("2026-12-01T18:00:00.000")},
+                            {QStringLiteral("CDOPERINCLCSA"), kManager},
+                            {QStringLiteral("IDSITSERVPREST"), QStringLiteral("P")}});
+            }
+        }
+    }
+    transaction.commit();
+}
+
+// The keys of the mixed list in the list's order: date, employee's name, client's name, number.
+QStringList mixedOrder() {
+    QList<MixedEmployee> employees = mixedEmployees();
+    std::sort(employees.begin(), employees.end(),
+              [](const MixedEmployee& a, const MixedEmployee& b) { return a.name < b.name; });
+    QList<MixedClient> clients = mixedClients();
+    std::sort(clients.begin(), clients.end(),
+              [](const MixedClient& a, const MixedClient& b) { return a.name < b.name; });
+    QStringList keys;
+    for (int day = 1; day <= kMixedDays; ++day) {
+        for (const MixedEmployee& employee : employees) {
+            for (const MixedClient& client : clients) {
+                for (int i = 1; i <= kMixedNumbers; ++i)
+                    keys.append(QStringList{dayText(day), employee.code, client.code, number(100 + i)}.join(
+                        QLatin1Char('/')));
+            }
+        }
+    }
+    return keys;
+}
+
+QStringList keysOf(const Table& list) {
+    QStringList keys;
+    for (qsizetype row = 0; row < list.size(); ++row)
+        keys.append(QStringList{list.value(row, QStringLiteral("DTSERVPREST"))
+                                    .toDateTime()
+                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+                                list.text(row, QStringLiteral("CDFUNC")),
+                                list.text(row, QStringLiteral("CDCLIENTE")),
+                                list.text(row, QStringLiteral("NRSERVPREST"))}
+                        .join(QLatin1Char('/')));
+    return keys;
+}
+
 QCborArray firstOfDecember() {
     return {dateArg(2026, 12, 1), dateArg(2026, 12, 1), QString(), QString(), QString(), QString()};
 }
@@ -106,6 +199,13 @@ private Q_SLOTS:
             QCOMPARE(numbers[i], number(i + 1));
 
         parts.clear();
+        const csa::CallReply few = client->call(
+            QStringLiteral("GetServPres"),
+            {dateArg(2026, 12, 8), dateArg(2026, 12, 8), QString(), QString(), QString(), QString()},
+            collect);
+        QVERIFY_OK(few);
+        QCOMPARE(Table(few.result).size(), 2);
+        QVERIFY(parts.isEmpty());
         const QCborArray nothing{dateArg(2026, 1, 1), dateArg(2026, 1, 1), QString(),
                                  QString(),           QString(),           QString()};
         const csa::CallReply empty = client->call(QStringLiteral("GetServPres"), nothing, collect);
@@ -114,6 +214,40 @@ private Q_SLOTS:
         QVERIFY(parts.isEmpty());
         QVERIFY_REFUSED(client->call(QStringLiteral("GetServPres"), {QString()}, collect), csa::kBadArgument);
         QVERIFY(parts.isEmpty());
+    }
+
+    // A list of several days, employees and clients in parts: a small first part, each later one larger,
+    // the reply the rest; together, value for value, the list asked for whole, in the list's order.
+    void partsMakeTheWholeList_data() { addBackendRows(); }
+    void partsMakeTheWholeList() {
+        FETCH_BACKEND(backend);
+        ServerFixture server(backend);
+        insertMixedList(server.db());
+        const auto client = server.client(kPlain);
+        const QCborArray period{
+            dateArg(2026, 12, 1), dateArg(2026, 12, kMixedDays), QString(), QStringLiteral("T"), QString(),
+            QStringLiteral("T")};
+        const csa::CallReply whole = client->call(QStringLiteral("GetServPres"), period);
+        QVERIFY_OK(whole);
+        const Table list(whole.result);
+        QCOMPARE(keysOf(list), mixedOrder());
+
+        QList<Table> parts;
+        const csa::CallReply last =
+            client->call(QStringLiteral("GetServPres"), period, [&parts](QByteArray part) {
+                parts.append(Table(csa::DataPacket(std::move(part))));
+            });
+        QVERIFY_OK(last);
+        parts.append(Table(last.result));
+        QList<qsizetype> sizes;
+        QList<QVariantList> rows;
+        for (const Table& part : parts) {
+            QCOMPARE(part.fields(), list.fields());
+            sizes.append(part.size());
+            rows += part.rows();
+        }
+        QCOMPARE(sizes, (QList<qsizetype>{250, 500, 1000, 770}));
+        QCOMPARE(rows, list.rows());
     }
 
     // More lists at once than there are turns for them: each waits for one, and every list arrives whole.
