@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(Path, path);
         QFETCH(Way, way);
         ScriptedServer& server = m_screen->server;
-        const QStringList longList{"N1", "N2", "N3", "N4", "N5"};
+        const QStringList longList{"N1", "N2", "C2", "N4", "N5"}; // C2: the CSA current before
 
         // What the screen calls after the list when it comes whole: the handlers' steps to repeat.
         read(Path::Confirm, ScriptedAnswer::packet(servPresPacket({"C1", "C2", "C3"})));
@@ -172,6 +172,7 @@ private Q_SLOTS:
         QVERIFY(modal);
         if (way == Way::Complete) {
             QCOMPARE(clientsOf(list), longList);
+            QCOMPARE(list.recNo(), path == Path::Refresh ? 2 : 0); // the refresh finds its CSA again
             QCOMPARE(methodsFrom(server, 1), wholeSteps);
             QCOMPARE(m_screen->prompts.texts(PromptKind::Error), QStringList());
             // Once the list is in, the same click reaches the screen.

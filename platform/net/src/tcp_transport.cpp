@@ -43,7 +43,11 @@ struct TcpTransport::Impl {
 };
 
 // Waits for bytes of the reply until the deadline; with a wait hook, in slices with the hook between them.
+// The events that a part's sink or the hook let through may have read bytes into the socket's buffer
+// already: those count as arrived, as waitForReadyRead waits only for new ones.
 bool TcpTransport::Impl::awaitBytes(const CallRequest& request, const QDeadlineTimer& deadline) {
+    if (socket->bytesAvailable() > 0)
+        return true;
     if (!request.onWait)
         return socket->waitForReadyRead(remainingMs(deadline));
     for (;;) {
@@ -52,6 +56,8 @@ bool TcpTransport::Impl::awaitBytes(const CallRequest& request, const QDeadlineT
         if (socket->error() != QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
             return false;
         request.onWait();
+        if (socket->bytesAvailable() > 0)
+            return true;
     }
 }
 

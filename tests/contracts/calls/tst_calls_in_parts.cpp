@@ -4,6 +4,7 @@
 #include "csa/net/tnetconnection.h"
 #include "loopback_server.h"
 
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QTest>
 
@@ -71,6 +72,29 @@ private:
     Stop m_stop;
 };
 
+// A progress that lets events through at each step, as a window that paints does; its first wait lets the
+// server send the rest and runs the events while the rest arrives.
+class EventsProgress : public LoadProgress {
+public:
+    explicit EventsProgress(QSemaphore& rest)
+        : m_rest(rest) {}
+
+    void advance(qint64) override { QCoreApplication::processEvents(); }
+    void wait() override {
+        if (m_released)
+            return;
+        m_released = true;
+        m_rest.release();
+        const QDeadlineTimer arriving(300);
+        while (!arriving.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+private:
+    QSemaphore& m_rest;
+    bool m_released = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
@@ -99,6 +123,7 @@ private Q_SLOTS:
     }
     // With a progress installed the rows in so far show from the first part on; the list opens once,
     // after the last part; a cancel or a failure leaves the previous list, and the next call reconnects.
+    // A list sent whole shows no progress.
     void rowsShowWhileTheListArrives() {
         QFETCH(Stop, stop);
         QFETCH(QStringList, seen);
@@ -126,8 +151,11 @@ private Q_SLOTS:
         QStringList opened;
         set.afterOpen = [&opened](RecordSet& list) { opened << codesShown(list); };
         QStringList progressSeen;
-        setLoadProgressFactory(
-            [&](QObject*) { return std::make_unique<ProgressProbe>(set, progressSeen, stop); });
+        bool progressMade = false;
+        setLoadProgressFactory([&](QObject*) {
+            progressMade = true;
+            return std::make_unique<ProgressProbe>(set, progressSeen, stop);
+        });
 
         try {
             calls::invokeInto(net, nullptr, QStringLiteral("List"), none, set);
@@ -143,10 +171,32 @@ private Q_SLOTS:
         QCOMPARE(opened, afterOpen.isEmpty() ? QStringList() : QStringList{afterOpen});
         QCOMPARE(codesShown(set), loaded);
 
-        setLoadProgressFactory({});
+        // The connection works again; a list sent whole loads at once, with no progress.
+        progressMade = false;
         opened.clear();
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set); // the connection works again
+        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
         QCOMPARE(opened, QStringList{QStringLiteral("OLD")});
+        QVERIFY(!progressMade);
+    }
+
+    // Bytes that the events run between parts have read already are not waited for again.
+    void restArrivingWhileEventsRunIsRead() {
+        QSemaphore rest;
+        LoopbackServer loop;
+        loop.add(QStringLiteral("List"), [&](CallContext& ctx, QCborArray&) {
+            ctx.sendPart(packetOf({QStringLiteral("A1")}));
+            rest.tryAcquire(1, 10000);
+            ctx.sendPart(packetOf({QStringLiteral("B1")}));
+            return QCborValue(packetOf({QStringLiteral("C1")}));
+        });
+        loop.startSignedOn();
+        TNetConnection net;
+        net.setTimeoutMs(5000); // what is left unread would end in a time-out
+        RecordSet set(QStringLiteral("cdsLista"), codeLayout);
+        setLoadProgressFactory([&](QObject*) { return std::make_unique<EventsProgress>(rest); });
+        QCborArray none;
+        calls::invokeInto(net, nullptr, QStringLiteral("List"), none, set);
+        QCOMPARE(codesShown(set), QStringLiteral("A1,B1,C1"));
     }
 
     void listLoadsWhenEveryPartIsIn_data() {
