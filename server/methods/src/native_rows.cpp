@@ -3,8 +3,6 @@
 #include "csa/serverdb/backend.h"
 #include "native_rows_backends.h"
 
-#include <QSqlDriver>
-
 namespace csa::methods {
 
 namespace {
@@ -37,11 +35,6 @@ qint64 daysSinceEpoch(int year, int month, int day) {
     const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return qint64(era) * 146097 + dayOfEra - 719468;
-}
-
-template <typename Handle> Handle* handleOf(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() ? *static_cast<Handle* const*>(handle.constData()) : nullptr;
 }
 
 } // namespace

@@ -1,9 +1,12 @@
+#include "chained_rows.h"
 #include "csa/contracts/layouts.h"
 #include "csa/methods/methods.h"
 #include "csa/methods/server_connection.h"
 #include "csa_texts.h"
+#include "long_read_turn.h"
 #include "method_args.h"
 #include "packet_rows.h"
+#include "read_snapshot.h"
 #include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
@@ -111,15 +114,51 @@ const ListQuery& listQuery() {
     return list;
 }
 
+QString listSelect(const ServiceFilter& filter) {
+    return selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins() +
+           filter.whereClause() + serviceOrder();
+}
+
+// The list in two selections, so that its first part leaves at once however long the list is: the days up
+// to that of the row after the first part, planned as the short list they are; then the later days,
+// planned for reading them all (on PostgreSQL that sorts them whole first, which takes seconds at a
+// million CSAs). The list's order begins with the service date, so the second follows the first. A list
+// no longer than the first part is one short selection. Both must read one ReadSnapshot.
+std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter& filter) {
+    std::unique_ptr<NativeRows> rowAfterFirstPart =
+        NativeRows::open(db,
+                         QStringLiteral("SELECT S.DTSERVPREST FROM SERVPREST S") + filter.whereClause() +
+                             QStringLiteral(" ORDER BY S.DTSERVPREST LIMIT 1 OFFSET %1").arg(kFirstPartRows),
+                         filter.values());
+    const bool longList = rowAfterFirstPart->next();
+    const QDate splitDay = longList ? rowAfterFirstPart->dateTime(0).date() : QDate();
+    rowAfterFirstPart.reset();
+    if (!longList)
+        return NativeRows::open(db, listSelect(filter), filter.values());
+    if (!splitDay.isValid()) // a stored date that is none: no day to split at
+        return NativeRows::open(db, listSelect(filter), filter.values(), RowVolume::Many);
+    ServiceFilter firstDays = filter;
+    firstDays.to = splitDay;
+    ServiceFilter laterDays = filter;
+    laterDays.from = splitDay.addDays(1);
+    const auto selection = [db](const ServiceFilter& days, RowVolume volume) {
+        return [db, sql = listSelect(days), values = days.values(), volume] {
+            return NativeRows::open(db, sql, values, volume);
+        };
+    };
+    return std::make_unique<ChainedRows>(QList<ChainedRows::Open>{selection(firstDays, RowVolume::Few),
+                                                                  selection(laterDays, RowVolume::Many)});
+}
+
 } // namespace
 
 QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));
-    const ListQuery& list = listQuery();
-    return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsServPres(),
-                        selectList(layouts::cdsServPres(), list.expressions) + serviceJoins() +
-                            filter.whereClause() + serviceOrder(),
-                        filter.values(), list.composers, RowVolume::Many, ctx.sendPart);
+    const QSqlDatabase db = ctx.state<ServerConnection>().db();
+    const LongReadTurn turn;
+    const ReadSnapshot snapshot(db);
+    const std::unique_ptr<NativeRows> rows = listRows(db, filter);
+    return resultOf(packetFromRows(*rows, layouts::cdsServPres(), listQuery().composers, ctx.sendPart));
 }
 
 } // namespace csa::methods

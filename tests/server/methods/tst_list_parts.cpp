@@ -63,7 +63,6 @@ private Q_SLOTS:
             csa::methods::packetFromRows(selection, numberField(), {}, [&parts](const QByteArray& part) {
                 parts.append(csa::DataPacket(part));
             }));
-        parts.move(0, parts.size() - 1); // the returned packet comes after the parts
         QList<int> sizes;
         QList<qint64> numbers;
         for (const csa::DataPacket& part : parts) {
