@@ -8,6 +8,8 @@
 // [--data-dir /tmp/csa-bench] [--port N]
 #include "bench_targets.h"
 #include "csa/data/errors.h"
+#include "csa/lib/load_progress.h"
+#include "csa/widgets/load_progress_window.h"
 #include "list_window.h"
 #include "qsql_read.h"
 #include "result_table.h"
@@ -51,6 +53,16 @@ struct Rounds {
     Samples screen, firstRows, server, bare, qsql, cscan;
 };
 
+// The bare load as it was before lists showed their progress: the screen's window installs the progress
+// window for the whole process, so it is taken away for the bare load and given back after it.
+class WithoutLoadProgress {
+public:
+    WithoutLoadProgress() { csa::setLoadProgressFactory({}); }
+    ~WithoutLoadProgress() { csa::setLoadProgressFactory(csa::LoadProgressWindow::factory()); }
+    WithoutLoadProgress(const WithoutLoadProgress&) = delete;
+    WithoutLoadProgress& operator=(const WithoutLoadProgress&) = delete;
+};
+
 void checkRows(qint64 rows, int expected, const QString& what) {
     if (rows != expected)
         throw csa::Error(QStringLiteral("%1 read %2 rows instead of %3").arg(what).arg(rows).arg(expected));
@@ -74,6 +86,7 @@ void measureRound(ScreenWindow& screen, ListWindow& bare, ServerProcess& server,
     }
     rounds.bare.take(
         [&] {
+            const WithoutLoadProgress asBefore;
             const double ms = bare.load();
             checkRows(bare.servPres().recordCount(), expected, QStringLiteral("The bare load"));
             return ms;
