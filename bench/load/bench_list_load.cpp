@@ -1,8 +1,9 @@
 // The service list's load as a user waits for it, against a child server on loopback: the real screen
 // (the main window the module's entry routine opens, its filter dialog confirmed, its own after-open and
 // after-scroll handlers, its bound grid) until the grid painted its first rows and until the list is
-// complete; the bare record set and grid of the same call beside it; and two references on the same
-// database and statement: one QSqlQuery loop into QVariant rows, and the database's C interface scan.
+// complete; the bare record set and grid of the same call beside it (no handlers, no progress window);
+// and two references on the same database and statement: one QSqlQuery loop into QVariant rows, and the
+// database's C interface scan.
 // Each round measures all four, the ratios are taken per round; medians of the rounds after one warm-up.
 // Usage: bench_list_load [--sizes 10k,100k] [--backends sqlite,postgresql] [--runs 3]
 // [--data-dir /tmp/csa-bench] [--port N]
