@@ -1,10 +1,13 @@
 // Data packet benchmark: builds a realistic cdsServPres list, encodes it, loads it into a record set
-// and reports times, packet size and resident memory per row.
+// and reports times, packet size and resident memory per row. Takes no options but --help.
 
+#include "bench_command_line.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/data/recordset.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -153,7 +156,11 @@ QString ms(qint64 nanoseconds) {
 
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Encodes and loads a list of 100,000 CSAs."));
+    csa::bench::processCommandLine(parser);
     const Pools pools;
     const qint64 baseKiB = statusKiB("VmRSS:");
 

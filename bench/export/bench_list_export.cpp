@@ -1,12 +1,14 @@
 // Exports a list of CSAs (100,000 by default, or the count given) with the service grid's columns to CSV
 // and to XLSX in a temporary folder, and prints for each the time taken, the file size and the growth of
 // the process's peak resident memory, against the memory the list itself took to load.
+#include "bench_command_line.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/data/recordset.h"
 #include "csa/export/list_export.h"
 #include "csa/lib/prompts.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -67,7 +69,20 @@ QList<GridColumn> gridColumns() {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Exports a list of CSAs to CSV and to XLSX."));
+    parser.addPositionalArgument(QStringLiteral("count"), QStringLiteral("CSAs of the list (100000)."),
+                                 QStringLiteral("[count]"));
+    csa::bench::processCommandLine(parser, 1);
+    bool counted = true;
+    const int count = parser.positionalArguments().isEmpty()
+                          ? 100000
+                          : parser.positionalArguments().first().toInt(&counted);
+    if (!counted || count <= 0) {
+        std::fprintf(stderr, "bench_list_export: not a count of CSAs: %s\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
     const long before = peakKib();
     RecordSet list(QStringLiteral("cdsServPres"), layouts::cdsServPres());
     list.loadPacket(listOf(count));

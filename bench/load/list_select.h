@@ -6,10 +6,9 @@
 
 namespace csa::bench {
 
-// The statement GetServPres runs for a period with every client and every employee ("T" flags): the
-// server's column list, joins, condition and order, repeated here word for word so that the reference
-// reads scan exactly the rows and columns the list load does. The three texts the server composes
-// (PROPOSTA, DTINCLUSAO, DTAUDITORIA) are selected as NULL there as here.
+// The statement GetServPres runs for a period with every client and every employee ("T" flags), taken from
+// the server's methods, so that the reference reads scan exactly the rows and columns the list load does.
+// The three texts the server composes (PROPOSTA, DTINCLUSAO, DTAUDITORIA) are selected as NULL.
 struct ListSelect {
     QString sql;                  // "?" placeholders (Qt SQL, SQLite)
     QString numberedSql;          // "$1", "$2" placeholders (libpq)

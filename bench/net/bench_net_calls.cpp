@@ -1,10 +1,14 @@
 // Round trips of the connection layer on loopback: small-call latency, large-packet throughput and many
-// clients at once. Usage: bench_net_calls [calls=5000] [packet MiB=16] [clients=32]
+// clients at once. `--help` lists the options.
+#include "bench_command_line.h"
+#include "csa/data/errors.h"
 #include "csa/net/remote_server.h"
 #include "csa/net/session.h"
 #include "csa/net/sign_on.h"
 #include "csa/net/tnetconnection.h"
+#include "percentile.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -47,23 +51,53 @@ private:
     QHash<QByteArray, QString> m_tokens;
 };
 
-double percentile(std::vector<qint64>& samplesNs, double fraction) {
-    std::sort(samplesNs.begin(), samplesNs.end());
-    return double(samplesNs[size_t(fraction * double(samplesNs.size() - 1))]) / 1000.0;
+// "12.3 us", or "-" without samples.
+QString microseconds(const QList<double>& samplesUs, double share) {
+    const std::optional<double> us = csa::bench::percentile(samplesUs, share);
+    return us ? QString::number(*us, 'f', 1) + QStringLiteral(" us") : QStringLiteral("-");
 }
 
-int argument(const QStringList& args, int index, int fallback) {
-    return args.size() > index ? args.at(index).toInt() : fallback;
+struct Options {
+    int calls = 5000;
+    int packetMiB = 16;
+    int clients = 32;
+    quint16 port = 0;
+};
+
+int positive(const QCommandLineParser& parser, const QString& name) {
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value <= 0)
+        throw csa::Error(QStringLiteral("--%1: not a positive number: %2").arg(name, parser.value(name)));
+    return value;
 }
 
-} // namespace
+Options readOptions() {
+    const Options defaults;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Round trips of the connection layer on loopback."));
+    parser.addOption({QStringLiteral("calls"), QStringLiteral("Small calls timed one by one."),
+                      QStringLiteral("n"), QString::number(defaults.calls)});
+    parser.addOption({QStringLiteral("packet-mib"), QStringLiteral("Size of the large packet."),
+                      QStringLiteral("MiB"), QString::number(defaults.packetMiB)});
+    parser.addOption({QStringLiteral("clients"), QStringLiteral("Clients calling at once."),
+                      QStringLiteral("n"), QString::number(defaults.clients)});
+    parser.addOption({QStringLiteral("port"),
+                      QStringLiteral("Port of the benchmark's server (default: a free one)."),
+                      QStringLiteral("port"), QStringLiteral("0")});
+    csa::bench::processCommandLine(parser);
+    Options options;
+    options.calls = positive(parser, QStringLiteral("calls"));
+    options.packetMiB = positive(parser, QStringLiteral("packet-mib"));
+    options.clients = positive(parser, QStringLiteral("clients"));
+    options.port = csa::bench::serverPort(parser);
+    return options;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int calls = argument(args, 1, 5000);
-    const int packetMiB = argument(args, 2, 16);
-    const int clients = argument(args, 3, 32);
+int run(const Options& given) {
+    const int calls = given.calls;
+    const int packetMiB = given.packetMiB;
+    const int clients = given.clients;
 
     csa::ServerOptions options;
     options.dispatch.signOnFailureDelayMs = 0;
@@ -75,7 +109,7 @@ int main(int argc, char** argv) {
     const QByteArray packet(qsizetype(packetMiB) * 1024 * 1024, 'p');
     server.addMethod(kModule, QStringLiteral("Packet"),
                      [&packet](csa::CallContext&, QCborArray&) { return QCborValue(packet); });
-    server.listen(QHostAddress::LocalHost, 0);
+    server.listen(QHostAddress::LocalHost, given.port);
     csa::currentSession().host = QStringLiteral("127.0.0.1");
     csa::currentSession().port = server.serverPort();
 
@@ -86,16 +120,16 @@ int main(int argc, char** argv) {
     net.open();
     std::printf("sign-on and open: %.2f ms\n", double(timer.nsecsElapsed()) / 1e6);
 
-    std::vector<qint64> samples;
-    samples.reserve(size_t(calls));
+    QList<double> samplesUs;
+    samplesUs.reserve(calls);
     QCborArray ping{0};
     for (int i = 0; i < calls; ++i) {
         timer.restart();
         net.call(QStringLiteral("Ping"), ping);
-        samples.push_back(timer.nsecsElapsed());
+        samplesUs.append(double(timer.nsecsElapsed()) / 1000.0);
     }
-    std::printf("small call (%d): median %.1f us, p99 %.1f us\n", calls, percentile(samples, 0.5),
-                percentile(samples, 0.99));
+    std::printf("small call (%d): median %s, p99 %s\n", calls, qPrintable(microseconds(samplesUs, 0.5)),
+                qPrintable(microseconds(samplesUs, 0.99)));
 
     QCborArray none;
     const int rounds = 5;
@@ -124,4 +158,16 @@ int main(int argc, char** argv) {
                 clients * callsEach / concurrentSeconds);
     server.stop();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return run(readOptions());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_net_calls: %s\n", error.what());
+        return 1;
+    }
 }

@@ -7,6 +7,7 @@
 //
 // Prints the time of each step and the peak resident memory of the process.
 
+#include "bench_command_line.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/data/packet.h"
@@ -97,7 +98,7 @@ int main(int argc, char* argv[]) {
                         QStringLiteral("bench-billing.pdf")},
                        {QStringLiteral("definitions"), QStringLiteral("Folder of the definitions."),
                         QStringLiteral("folder")}});
-    parser.process(app);
+    csa::bench::processCommandLine(parser);
     const int count = parser.value(QStringLiteral("csas")).toInt();
 
     RecordSet billing(QStringLiteral("cdsOrdFatu"), layouts::cdsOrdFatu());

@@ -1,8 +1,10 @@
 // RTF read benchmark: formatting runs in one paragraph and spread over many, read into a QTextDocument
 // and written back. Reports the median of several rounds in milliseconds.
 
+#include "bench_command_line.h"
 #include "csa/rtf/rtf.h"
 
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reads and writes RTF with many formatting runs."));
+    csa::bench::processCommandLine(parser);
     std::printf("median of %d rounds\n", kRounds);
     measure("12,000 runs in 1 paragraph", alternatingRuns(6'000, 1));
     measure("12,000 runs in 400 paragraphs", alternatingRuns(6'000, 400));

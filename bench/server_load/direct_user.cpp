@@ -3,13 +3,31 @@
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/data/errors.h"
+#include "csa/methods/statements.h"
 #include "csa/serverdb/sql_values.h"
-#include "direct_statements.h"
 #include "list_select.h"
 
 #include <algorithm>
 
 namespace {
+
+namespace statements = csa::methods::statements;
+
+// The server's statements of the cycle as the C interfaces take them.
+struct CycleStatements {
+    QByteArray description = statements::descriptionSelect().toUtf8();
+    QByteArray horario = statements::horarioSelect().toUtf8();
+    QByteArray activities = statements::activitiesSelect().toUtf8();
+    QByteArray locked = statements::lockedSelect(false).toUtf8();
+    QByteArray lockedRows = statements::lockedSelect(true).toUtf8();
+    QByteArray rights = statements::rightsSelect().toUtf8();
+    QByteArray update = statements::auditUpdate().toUtf8();
+};
+
+const CycleStatements& cycleStatements() {
+    static const CycleStatements texts;
+    return texts;
+}
 
 const QStringList kKeyFields{QStringLiteral("CDEMPRESA"), QStringLiteral("CDFUNC"),
                              QStringLiteral("CDCLIENTE"), QStringLiteral("DTSERVPREST"),
@@ -32,7 +50,7 @@ QList<int> listColumns(const QStringList& fields) {
 QList<int> storedColumns(const QStringList& fields) {
     QList<int> columns;
     for (const QString& field : fields)
-        columns.append(int(direct::storedFields().indexOf(field)));
+        columns.append(int(statements::lockedFields().indexOf(field)));
     return columns;
 }
 
@@ -83,10 +101,10 @@ void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
     if (candidates == 0)
         return;
     timedCall(CallKind::Description, window, tally,
-              [&] { m_db->run(direct::descriptionSelect(), chosen.key); });
-    timedCall(CallKind::Horario, window, tally, [&] { m_db->run(direct::horarioSelect(), chosen.key); });
+              [&] { m_db->run(cycleStatements().description, chosen.key); });
+    timedCall(CallKind::Horario, window, tally, [&] { m_db->run(cycleStatements().horario, chosen.key); });
     timedCall(CallKind::Activities, window, tally,
-              [&] { m_db->run(direct::activitiesSelect(), chosen.key); });
+              [&] { m_db->run(cycleStatements().activities, chosen.key); });
     bool written = false;
     try {
         timedCall(CallKind::Post, window, tally, [&] { written = writeVerdict(chosen); });
@@ -100,31 +118,32 @@ void DirectUser::cycle(const LoadWindow& window, LoadTally& tally) {
 
 bool DirectUser::writeVerdict(const ListedCsa& csa) {
     static const QList<int> auditColumns = storedColumns(kAuditFields);
-    static const QList<int> writableColumns = storedColumns(direct::writableFields());
-    static const int versionColumn = int(direct::storedFields().indexOf(QStringLiteral("NRVERSAOCSA")));
+    static const QList<int> writableColumns = storedColumns(statements::writableFields());
+    static const int versionColumn = int(statements::lockedFields().indexOf(QStringLiteral("NRVERSAOCSA")));
     const AuditChoices::Verdict verdict = m_choices.nextVerdict();
     DirectTransaction transaction(*m_db);
     DirectValues stored;
-    m_db->run(direct::lockedSelect(m_locksRows), csa.key, [&](const DirectRow& row) {
-        for (int column = 0; column < row.columnCount(); ++column)
-            stored.append(row.value(column));
-    });
+    m_db->run(m_locksRows ? cycleStatements().lockedRows : cycleStatements().locked, csa.key,
+              [&](const DirectRow& row) {
+                  for (int column = 0; column < row.columnCount(); ++column)
+                      stored.append(row.value(column));
+              });
     if (stored.isEmpty() || picked(stored, auditColumns) != csa.audit)
         return false;
     const QByteArray auditor = m_choices.auditor().toUtf8();
-    if (m_db->run(direct::rightsSelect(), {auditor, QByteArray("AUDP")}) == 0)
+    if (m_db->run(cycleStatements().rights, {auditor, QByteArray("AUDP")}) == 0)
         throw csa::Error(QStringLiteral("The auditor may not audit"));
     const QByteArray now = csa::serverdb::timestampValue(csa::nowWallClock()).toString().toUtf8();
     DirectValues values = picked(stored, writableColumns);
     const auto set = [&values](const char* field, const QByteArray& value) {
-        values[direct::writableFields().indexOf(QLatin1String(field))] = value;
+        values[statements::writableFields().indexOf(QLatin1String(field))] = value;
     };
     set("IDRESUAUDITCSA", verdict.result.toUtf8());
     set("DSOBSAUDITCSA", verdict.observation.toUtf8());
     set("CDOPERAUDITCSA", auditor);
     set("DTHRAUDITCSA", now);
     values << auditor << now << csa.key << stored[versionColumn];
-    if (m_db->run(direct::auditUpdate(), values) != 1)
+    if (m_db->run(cycleStatements().update, values) != 1)
         return false;
     transaction.commit();
     return true;

@@ -1,7 +1,9 @@
 #include "load_run.h"
 
 #include <QThread>
+#include <chrono>
 #include <latch>
+#include <thread>
 
 LoadWindow::LoadWindow(int warmupMs, int measureMs)
     : m_beginNs(qint64(warmupMs) * 1000000)
@@ -11,7 +13,18 @@ void LoadWindow::start() {
     m_clock.start();
 }
 
-LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window) {
+namespace {
+
+void sleepUntil(const LoadWindow& window, qint64 ns) {
+    const qint64 left = ns - window.nowNs();
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+}
+
+} // namespace
+
+LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window,
+                  const std::function<void()>& atWindowEdge) {
     QList<LoadTally> tallies(users);
     std::latch ready(users);
     std::latch go(1);
@@ -42,6 +55,12 @@ LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window) {
     ready.wait();
     window.start();
     go.count_down();
+    if (atWindowEdge) {
+        sleepUntil(window, window.beginNs());
+        atWindowEdge();
+        sleepUntil(window, window.endNs());
+        atWindowEdge();
+    }
     LoadTally total;
     for (int i = 0; i < users; ++i) {
         threads[i]->wait();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // The clock of one load: it starts once every user is connected and ready; the first `warmupMs` are not
 // measured, and no cycle starts after the window ends.
@@ -16,6 +17,8 @@ public:
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
     bool open() const { return nowNs() < m_endNs; }
     bool inside(qint64 ns) const { return ns >= m_beginNs && ns < m_endNs; }
+    qint64 beginNs() const { return m_beginNs; }
+    qint64 endNs() const { return m_endNs; }
     double seconds() const { return double(m_endNs - m_beginNs) / 1e9; }
 
 private:
@@ -36,17 +39,26 @@ public:
 using UserFactory = std::function<std::unique_ptr<AuditUser>(int index)>;
 
 // Runs `users` users at once, each on a thread of its own, from the moment all of them are ready until the
-// window ends, and adds up their tallies.
-LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window);
+// window ends, and adds up their tallies. `atWindowEdge`, when given, runs on the calling thread as the
+// measured window opens and again as it closes.
+LoadTally runLoad(int users, const UserFactory& makeUser, LoadWindow& window,
+                  const std::function<void()>& atWindowEdge = {});
 
-// Runs one call and keeps its latency when it ended inside the window; returns whether it did.
+// Runs one call and keeps its latency when it ended inside the window; returns whether it did. The latency
+// counts from `dueNs` on the load's clock, when the call was due, so that the time a call waited to be
+// sent counts as well.
 template <typename Work>
-bool timedCall(CallKind kind, const LoadWindow& window, LoadTally& tally, Work&& work) {
-    const qint64 begin = window.nowNs();
+bool timedCall(CallKind kind, qint64 dueNs, const LoadWindow& window, LoadTally& tally, Work&& work) {
     work();
     const qint64 end = window.nowNs();
     if (!window.inside(end))
         return false;
-    tally.latencyMs[std::size_t(kind)].append(double(end - begin) / 1e6);
+    tally.latencyMs[std::size_t(kind)].append(double(end - dueNs) / 1e6);
     return true;
+}
+
+// ... due now.
+template <typename Work>
+bool timedCall(CallKind kind, const LoadWindow& window, LoadTally& tally, Work&& work) {
+    return timedCall(kind, window.nowNs(), window, tally, std::forward<Work>(work));
 }

@@ -1,8 +1,5 @@
 #include "load_tally.h"
 
-#include <algorithm>
-#include <cmath>
-
 void LoadTally::addError(const QString& message) {
     ++errors;
     if (firstError.isEmpty())
@@ -32,12 +29,4 @@ QString csaKeyText(const QString& company, const QString& employee, const QStrin
                    const QString& number) {
     return company + QLatin1Char('|') + employee + QLatin1Char('|') + client + QLatin1Char('|') + day +
            QLatin1Char('|') + number;
-}
-
-double percentile(QList<double> samples, double share) {
-    if (samples.isEmpty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = qsizetype(std::ceil(share * double(samples.size())));
-    return samples[std::clamp<qsizetype>(rank - 1, 0, samples.size() - 1)];
 }

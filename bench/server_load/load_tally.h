@@ -37,6 +37,3 @@ struct LoadTally {
 // "company|employee|client|yyyy-MM-dd|number": one CSA, whoever read it.
 QString csaKeyText(const QString& company, const QString& employee, const QString& client, const QString& day,
                    const QString& number);
-
-// The value below which `share` of the samples lie (nearest rank); 0 for none.
-double percentile(QList<double> samples, double share);

@@ -22,9 +22,17 @@ ServerUser::ServerUser(const ServerTarget& target, int index)
     , m_list(QStringLiteral("cdsServPres"), csa::layouts::cdsServPres()) {}
 
 void ServerUser::cycle(const LoadWindow& window, LoadTally& tally) {
+    list(window.nowNs(), window, tally);
+    if (!choose())
+        return;
+    detail(window.nowNs(), window, tally);
+    post(window.nowNs(), window, tally);
+}
+
+void ServerUser::list(qint64 dueNs, const LoadWindow& window, LoadTally& tally) {
     const QDate first = m_choices.firstDay();
     QByteArray packet;
-    const bool measured = timedCall(CallKind::List, window, tally, [&] {
+    const bool measured = timedCall(CallKind::List, dueNs, window, tally, [&] {
         packet = m_client
                      .call(QStringLiteral("GetServPres"), {day(first), day(AuditChoices::lastDay(first)),
                                                            QString(), QString(), QString(), QString()})
@@ -33,57 +41,64 @@ void ServerUser::cycle(const LoadWindow& window, LoadTally& tally) {
     m_list.loadPacket(csa::DataPacket(packet));
     if (measured)
         tally.listedRows += m_list.recordCount();
-    const int row = chooseRow();
-    if (row < 0)
-        return;
-    m_list.moveTo(row);
-    const ListedKey key{m_list.field(QStringLiteral("CDEMPRESA")).asString(),
-                        m_list.field(QStringLiteral("CDFUNC")).asString(),
-                        m_list.field(QStringLiteral("CDCLIENTE")).asString(),
-                        m_list.field(QStringLiteral("NRSERVPREST")).asString(),
-                        m_list.field(QStringLiteral("DTSERVPREST")).asDateTime()};
-    const QCborValue date = csa::encodeArgument(key.date);
-    timedCall(CallKind::Description, window, tally, [&] {
-        m_client.call(QStringLiteral("GetDescServPres"),
-                      {key.client, key.number, date, key.company, key.employee});
-    });
-    timedCall(CallKind::Horario, window, tally, [&] {
-        m_client.call(QStringLiteral("GetHorario"),
-                      {key.company, key.employee, key.client, key.number, date});
-    });
-    timedCall(CallKind::Activities, window, tally, [&] {
-        m_client.call(QStringLiteral("GetAtivCSA"),
-                      {key.company, date, key.employee, key.client, key.number});
-    });
-    post(key, window, tally);
 }
 
-int ServerUser::chooseRow() {
+bool ServerUser::choose() {
     const int auditorColumn = m_list.fieldIndex(QStringLiteral("CDOPERAUDITCSA"));
     QList<int> candidates;
     for (int row = 0; row < m_list.recordCount(); ++row) {
         if (m_choices.mayAudit(m_list.valueAt(row, auditorColumn).toString()))
             candidates.append(row);
     }
-    return candidates.isEmpty() ? -1 : candidates[m_choices.below(candidates.size())];
+    if (candidates.isEmpty())
+        return false;
+    m_list.moveTo(candidates[m_choices.below(candidates.size())]);
+    m_key = {m_list.field(QStringLiteral("CDEMPRESA")).asString(),
+             m_list.field(QStringLiteral("CDFUNC")).asString(),
+             m_list.field(QStringLiteral("CDCLIENTE")).asString(),
+             m_list.field(QStringLiteral("NRSERVPREST")).asString(),
+             m_list.field(QStringLiteral("DTSERVPREST")).asDateTime()};
+    return true;
 }
 
-void ServerUser::post(const ListedKey& key, const LoadWindow& window, LoadTally& tally) {
+void ServerUser::detail(qint64 dueNs, const LoadWindow& window, LoadTally& tally) {
+    const QCborValue date = csa::encodeArgument(m_key.date);
+    timedCall(CallKind::Description, dueNs, window, tally, [&] {
+        m_client.call(QStringLiteral("GetDescServPres"),
+                      {m_key.client, m_key.number, date, m_key.company, m_key.employee});
+    });
+    timedCall(CallKind::Horario, window, tally, [&] {
+        m_client.call(QStringLiteral("GetHorario"),
+                      {m_key.company, m_key.employee, m_key.client, m_key.number, date});
+    });
+    timedCall(CallKind::Activities, window, tally, [&] {
+        m_client.call(QStringLiteral("GetAtivCSA"),
+                      {m_key.company, date, m_key.employee, m_key.client, m_key.number});
+    });
+}
+
+// The record set keeps the verdict when the server took it, as the screen does, so that a later post of
+// the same list carries only its own change.
+void ServerUser::post(qint64 dueNs, const LoadWindow& window, LoadTally& tally) {
     const AuditChoices::Verdict verdict = m_choices.nextVerdict();
     m_list.edit();
     m_list.field(QStringLiteral("IDRESUAUDITCSA")).setAsString(verdict.result);
     m_list.field(QStringLiteral("DSOBSAUDITCSA")).setAsString(verdict.observation);
     m_list.post();
     const csa::ChangePacket changes = m_list.changePacket();
-    const Acknowledged posted{
-        csaKeyText(key.company, key.employee, key.client, key.date.date().toString(Qt::ISODate), key.number),
-        verdict.result, verdict.observation, window.nowNs()};
+    const Acknowledged posted{csaKeyText(m_key.company, m_key.employee, m_key.client,
+                                         m_key.date.date().toString(Qt::ISODate), m_key.number),
+                              verdict.result, verdict.observation, window.nowNs()};
     csa::CallReply reply;
-    timedCall(CallKind::Post, window, tally,
+    timedCall(CallKind::Post, dueNs, window, tally,
               [&] { reply = m_client.send(QStringLiteral("SetServPres"), {QCborValue(changes.bytes())}); });
-    if (reply.ok)
+    if (reply.ok) {
+        m_list.mergeChangeLog();
         tally.acknowledged.append(posted);
-    else if (reply.errorCode == kConflict)
+        return;
+    }
+    m_list.cancelUpdates();
+    if (reply.errorCode == kConflict)
         ++tally.conflicts;
     else
         tally.addError(QStringLiteral("SetServPres: %1 (%2)").arg(reply.errorMessage, reply.errorCode));

@@ -18,7 +18,16 @@ struct ServerTarget {
 class ServerUser : public AuditUser {
 public:
     ServerUser(const ServerTarget& target, int index); // connects and signs on; throws csa::Error
+
+    // The steps one after the other, each due at once.
     void cycle(const LoadWindow& window, LoadTally& tally) override;
+
+    // The steps of a cycle. The latency of each counts from `dueNs`, on the load's clock; of the second and
+    // third detail calls, from the reply to the one before, as the screen sends them.
+    void list(qint64 dueNs, const LoadWindow& window, LoadTally& tally); // a month at random
+    bool choose(); // a CSA of the list that the auditor may audit made current; false when none
+    void detail(qint64 dueNs, const LoadWindow& window, LoadTally& tally);
+    void post(qint64 dueNs, const LoadWindow& window, LoadTally& tally); // the current CSA's verdict
 
 private:
     struct ListedKey {
@@ -29,10 +38,8 @@ private:
         QDateTime date;
     };
 
-    int chooseRow(); // a row the auditor may audit, -1 when none
-    void post(const ListedKey& key, const LoadWindow& window, LoadTally& tally); // the current row's verdict
-
     LoadClient m_client;
     AuditChoices m_choices;
     csa::RecordSet m_list;
+    ListedKey m_key;
 };

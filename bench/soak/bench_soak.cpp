@@ -4,10 +4,10 @@
 // idle strangers that never sign on (opened again as soon as the server drops them) and a client that
 // sends garbage. Prints, per backend, the calls, errors and lost updates of the auditors, what the
 // strangers and the garbage met, and the server's threads, descriptors and resident memory over time.
-// Usage: bench_soak [--auditors 256] [--minutes 10] [--strangers 1000] [--burst 4000] [--size 40000]
-//                   [--backends sqlite,postgresql] [--data-dir /tmp/csa-srvbench]
+// `--help` lists the options.
 #include "audit_database.h"
 #include "audit_options.h"
+#include "bench_command_line.h"
 #include "csa/data/errors.h"
 #include "csa/net/remote_server.h"
 #include "garbage_client.h"
@@ -49,6 +49,7 @@ struct Options {
     QList<csa::serverdb::Backend> backends{csa::serverdb::Backend::Sqlite,
                                            csa::serverdb::Backend::Postgresql};
     QString dataDir = QStringLiteral("/tmp/csa-srvbench");
+    quint16 port = 0; // of the child csa-server; 0: a free one
 };
 
 // The server before a burst of connections, with them, and once they have gone.
@@ -111,7 +112,8 @@ SoakResult soak(csa::serverdb::Backend backend, const Options& options, QTextStr
     const csa::bench::ServerProcess server(
         database.settings(), database.folder() + QStringLiteral("/server.log"),
         {{QStringLiteral("max_unsigned_per_address"),
-          std::max({options.auditors, options.strangers, int(options.burst / kBurstHosts.size()) + 1})}});
+          std::max({options.auditors, options.strangers, int(options.burst / kBurstHosts.size()) + 1})}},
+        options.port);
     ServerTarget target{server.port(), database.password(), {database.months(), database.auditor(), {}}};
     target.plan.load = QStringLiteral("soak/%1").arg(csa::serverdb::backendName(backend));
 
@@ -202,10 +204,9 @@ QString timeline(const SoakResult& r) {
     return table.text();
 }
 
-Options readOptions(const QCoreApplication& app) {
+Options readOptions() {
     const Options defaults;
     QCommandLineParser parser;
-    parser.addHelpOption();
     const auto number = [&parser](const char* name, const char* help, int value) {
         parser.addOption({QString::fromLatin1(name), QString::fromLatin1(help), QStringLiteral("n"),
                           QString::number(value)});
@@ -217,9 +218,8 @@ Options readOptions(const QCoreApplication& app) {
     number("size", "CSAs in the seeded database.", defaults.size);
     parser.addOption({QStringLiteral("backends"), QStringLiteral("sqlite, postgresql."),
                       QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
-    parser.addOption({QStringLiteral("data-dir"), QStringLiteral("Where the seeded databases are kept."),
-                      QStringLiteral("folder"), defaults.dataDir});
-    parser.process(app);
+    csa::bench::addServerOptions(parser, defaults.dataDir);
+    csa::bench::processCommandLine(parser);
     Options options;
     options.auditors = positiveNumbers(parser.value(QStringLiteral("auditors"))).first();
     options.minutes = positiveNumbers(parser.value(QStringLiteral("minutes"))).first();
@@ -227,7 +227,8 @@ Options readOptions(const QCoreApplication& app) {
     options.burst = positiveNumbers(parser.value(QStringLiteral("burst"))).first();
     options.size = positiveNumbers(parser.value(QStringLiteral("size"))).first();
     options.backends = backendList(parser.value(QStringLiteral("backends")));
-    options.dataDir = parser.value(QStringLiteral("data-dir"));
+    options.dataDir = csa::bench::dataDir(parser);
+    options.port = csa::bench::serverPort(parser);
     return options;
 }
 
@@ -238,7 +239,7 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream log(stderr);
     try {
-        const Options options = readOptions(app);
+        const Options options = readOptions();
         csa::bench::ResultTable summary(
             {QStringLiteral("backend"), QStringLiteral("cycles"), QStringLiteral("calls"),
              QStringLiteral("calls/s"), QStringLiteral("errors"), QStringLiteral("conflicts"),

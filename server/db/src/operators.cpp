@@ -114,13 +114,15 @@ void OperatorStore::grant(const QString& group, const QString& authorisation) {
 }
 
 bool OperatorStore::hasAuthorisation(const QString& code, const QString& authorisation) const {
-    QSqlQuery query = runQuery(m_db,
-                               QStringLiteral("SELECT O.CDOPERADOR FROM OPERGRUPOP O "
-                                              "JOIN GRUPOPER G ON G.CDGRUPOPER = O.CDGRUPOPER "
-                                              "JOIN AUTGRUPOP A ON A.CDGRUPOPER = G.CDGRUPOPER "
-                                              "WHERE O.CDOPERADOR = ? AND A.IDAUTGRUPOP = ?"),
-                               {code, authorisation});
+    QSqlQuery query = runQuery(m_db, authorisationSelect(), {code, authorisation});
     return query.next();
+}
+
+QString OperatorStore::authorisationSelect() {
+    return QStringLiteral("SELECT O.CDOPERADOR FROM OPERGRUPOP O "
+                          "JOIN GRUPOPER G ON G.CDGRUPOPER = O.CDGRUPOPER "
+                          "JOIN AUTGRUPOP A ON A.CDGRUPOPER = G.CDGRUPOPER "
+                          "WHERE O.CDOPERADOR = ? AND A.IDAUTGRUPOP = ?");
 }
 
 } // namespace csa::serverdb

@@ -15,11 +15,7 @@ namespace csa::methods {
 // without activities is left as it is and answers with no activities.
 QCborValue SetConfirmaCSA(CallContext& ctx, QCborArray& args) {
     const MethodArgs in(ctx, args, 5);
-    const QString company = in.text(0);
-    const QString employee = in.text(1);
-    const QString client = in.text(2);
-    const QDate date = in.date(3);
-    const CsaKey key{company, employee, client, date, in.text(4)};
+    const CsaKey key = csaKeyArgs(in);
     const ServerConnection& connection = ctx.state<ServerConnection>();
     const QSqlDatabase& db = connection.db();
 

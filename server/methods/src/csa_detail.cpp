@@ -2,6 +2,7 @@
 #include "csa/data/datetime.h"
 #include "csa/methods/methods.h"
 #include "csa/methods/server_connection.h"
+#include "csa/methods/statements.h"
 #include "csa_key.h"
 #include "method_args.h"
 #include "packet_rows.h"
@@ -26,15 +27,8 @@ QCborValue GetDescServPres(CallContext& ctx, QCborArray& args) {
     const QDate date = in.date(2);
     const QString company = in.text(3);
     const CsaKey key{company, in.text(4), client, date, number};
-    return selectPacket(
-        ctx.state<ServerConnection>().db(), layouts::cdsDescServPres(),
-        QStringLiteral("SELECT S.CDCLIENTE, S.DTSERVPREST, S.CDEMPRESA, S.CDFUNC, D.DSSERVPREST"
-                       " FROM SERVPREST S LEFT JOIN DESCSERVPREST D"
-                       " ON D.CDEMPRESA = S.CDEMPRESA AND D.CDFUNC = S.CDFUNC"
-                       " AND D.CDCLIENTE = S.CDCLIENTE AND D.DTSERVPREST = S.DTSERVPREST"
-                       " AND D.NRSERVPREST = S.NRSERVPREST WHERE ") +
-            key.condition(QStringLiteral("S")),
-        key.values());
+    return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsDescServPres(),
+                        statements::descriptionSelect(), key.values());
 }
 
 // E, F, C, N, D.
@@ -45,13 +39,8 @@ QCborValue GetHorario(CallContext& ctx, QCborArray& args) {
     const QString client = in.text(2);
     const QString number = in.text(3);
     const CsaKey key{company, employee, client, in.date(4), number};
-    return selectPacket(
-        ctx.state<ServerConnection>().db(), layouts::cdsHorario(),
-        QStringLiteral("SELECT S.DTHRENTR1TUR, S.DTHRSAID1TUR, S.DTHRENTR2TUR, S.DTHRSAID2TUR,"
-                       " S.DTHRENTR1FAT, S.DTHRSAID1FAT, S.DTHRENTR2FAT, S.DTHRSAID2FAT,"
-                       " S.QTHRAPROFATU FROM SERVPREST S WHERE ") +
-            key.condition(QStringLiteral("S")),
-        key.values());
+    return selectPacket(ctx.state<ServerConnection>().db(), layouts::cdsHorario(),
+                        statements::horarioSelect(), key.values());
 }
 
 } // namespace csa::methods

@@ -11,11 +11,7 @@ namespace csa::methods {
 // a deleted CSA stay readable by its key.
 QCborValue GetHistServPres(CallContext& ctx, QCborArray& args) {
     const MethodArgs in(ctx, args, 5);
-    const QString company = in.text(0);
-    const QString employee = in.text(1);
-    const QString client = in.text(2);
-    const QDate date = in.date(3);
-    const CsaKey key{company, employee, client, date, in.text(4)};
+    const CsaKey key = csaKeyArgs(in);
     return selectPacket(
         ctx.state<ServerConnection>().db(), layouts::cdsHistServPres(),
         QStringLiteral("SELECT H.NRSEQHIST, H.IDEVENTOHIST, H.DSANTERIORHIST, H.DSNOVOHIST,"

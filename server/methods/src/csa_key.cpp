@@ -1,6 +1,7 @@
 #include "csa_key.h"
 
 #include "csa/serverdb/sql_values.h"
+#include "method_args.h"
 
 namespace csa::methods {
 
@@ -12,6 +13,16 @@ QString CsaKey::condition(const QString& alias) const {
 
 QVariantList CsaKey::values() const {
     return {company, employee, client, serverdb::dateValue(date), number};
+}
+
+CsaKey csaKeyArgs(const MethodArgs& in, qsizetype first) {
+    CsaKey key;
+    key.company = in.text(first);
+    key.employee = in.text(first + 1);
+    key.client = in.text(first + 2);
+    key.date = in.date(first + 3);
+    key.number = in.text(first + 4);
+    return key;
 }
 
 } // namespace csa::methods

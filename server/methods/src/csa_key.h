@@ -6,6 +6,8 @@
 
 namespace csa::methods {
 
+class MethodArgs;
+
 // The key of one CSA: company E, employee F, client C, service date D and number N.
 struct CsaKey {
     QString company;
@@ -18,5 +20,8 @@ struct CsaKey {
     QString condition(const QString& alias) const;
     QVariantList values() const;
 };
+
+// The key given as five arguments from `first` on, in the order E, F, C, D, N.
+CsaKey csaKeyArgs(const MethodArgs& in, qsizetype first = 0);
 
 } // namespace csa::methods

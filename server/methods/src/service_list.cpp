@@ -10,6 +10,7 @@
 #include "select_list.h"
 #include "service_filter.h"
 #include "service_joins.h"
+#include "servpres_list.h"
 
 #include <array>
 
@@ -114,11 +115,6 @@ const ListQuery& listQuery() {
     return list;
 }
 
-QString listSelect(const ServiceFilter& filter) {
-    return selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins() +
-           filter.whereClause() + serviceOrder();
-}
-
 // The list in two selections, so that its first part leaves at once however long the list is: the days up
 // to that of the row after the first part, planned as the short list they are; then the later days,
 // planned for reading them all (on PostgreSQL that sorts them whole first, which takes seconds at a
@@ -134,15 +130,15 @@ std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter
     const QDate splitDay = longList ? rowAfterFirstPart->dateTime(0).date() : QDate();
     rowAfterFirstPart.reset();
     if (!longList)
-        return NativeRows::open(db, listSelect(filter), filter.values());
+        return NativeRows::open(db, servPresListSelect(filter), filter.values());
     if (!splitDay.isValid()) // a stored date that is none: no day to split at
-        return NativeRows::open(db, listSelect(filter), filter.values(), RowVolume::Many);
+        return NativeRows::open(db, servPresListSelect(filter), filter.values(), RowVolume::Many);
     ServiceFilter firstDays = filter;
     firstDays.to = splitDay;
     ServiceFilter laterDays = filter;
     laterDays.from = splitDay.addDays(1);
     const auto selection = [db](const ServiceFilter& days, RowVolume volume) {
-        return [db, sql = listSelect(days), values = days.values(), volume] {
+        return [db, sql = servPresListSelect(days), values = days.values(), volume] {
             return NativeRows::open(db, sql, values, volume);
         };
     };
@@ -151,6 +147,11 @@ std::unique_ptr<NativeRows> listRows(const QSqlDatabase& db, const ServiceFilter
 }
 
 } // namespace
+
+QString servPresListSelect(const ServiceFilter& filter) {
+    return selectList(layouts::cdsServPres(), listQuery().expressions) + serviceJoins() +
+           filter.whereClause() + serviceOrder();
+}
 
 QCborValue GetServPres(CallContext& ctx, QCborArray& args) {
     const ServiceFilter filter = serviceListFilter(MethodArgs(ctx, args, 6));

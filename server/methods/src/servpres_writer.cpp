@@ -3,6 +3,7 @@
 #include "code_list.h"
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
+#include "csa/methods/statements.h"
 #include "csa/serverdb/sql_values.h"
 #include "packet_rows.h"
 #include "servpres_fields.h"
@@ -20,46 +21,9 @@ const QString kAudit = QStringLiteral("AUDP");
 const QString kDelete = QStringLiteral("ACSA");
 constexpr int kMaxDaysBack = 7;
 
-// The fields that an insertion or a later change writes: everything but the key, the server-owned
-// fields and the names.
-const QStringList& writableFields() {
-    static const QStringList fields = [] {
-        QStringList names;
-        for (const QString& field : servPresStoredFields()) {
-            const FieldRole role = servPresRole(field);
-            if (role == FieldRole::Audit || role == FieldRole::AuditStamp || role == FieldRole::Reference ||
-                role == FieldRole::InsertReference || field == QLatin1String("CDFILIAL"))
-                names.append(field);
-        }
-        return names;
-    }();
-    return fields;
-}
-
-// The stored columns of a CSA as the service list shows them (the representative's name falls back to
-// the registered one), so that they compare with what the client read; the row locked on PostgreSQL.
-QString lockSql(const QSqlDatabase& db) {
-    static const QString select = []() -> QString {
-        QStringList columns;
-        for (const QString& field : servPresStoredFields())
-            columns.append(field == QLatin1String("NMINTCLIENTE")
-                               ? QStringLiteral("COALESCE(S.NMINTCLIENTE, I.NMINTECLIE)")
-                               : QStringLiteral("S.") + field);
-        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-               QStringLiteral(", S.NRVERSAOCSA FROM SERVPREST S LEFT JOIN INTECLIE I ON I.CDCLIENTE = "
-                              "S.CDCLIENTE AND I.CDINTECLIE = S.CDINTECLIE WHERE ") +
-               CsaKey().condition(QStringLiteral("S"));
-    }();
-    return select + forUpdate(db, QStringLiteral("S"));
-}
-
-// A change of the writable fields of the CSA as read (its version unchanged since).
-const QString& updateSql() {
-    static const QString sql =
-        QStringLiteral("UPDATE SERVPREST SET ") + assignmentList(writableFields()) +
-        QStringLiteral(", CDOPERALTERCSA = ?, DTHRALTERCSA = ?, NRVERSAOCSA = NRVERSAOCSA + 1 WHERE ") +
-        CsaKey().condition(QStringLiteral("SERVPREST")) + QStringLiteral(" AND NRVERSAOCSA = ?");
-    return sql;
+// The CSA's stored row, locked where the database locks rows.
+const QString& lockSql(const QSqlDatabase& db) {
+    return statements::lockedSelect(locksRows(db));
 }
 
 const QString& deleteSql() {
@@ -111,7 +75,7 @@ void readAhead(const QSqlDatabase& db, OperatorRights& rights, const QList<Chang
             break;
         case RowChange::Kind::Modify:
             prepareKept(db, lockSql(db));
-            prepareKept(db, updateSql());
+            prepareKept(db, statements::auditUpdate());
             if (audits(row))
                 rights.readAhead({kAudit});
             break;
@@ -149,10 +113,9 @@ CsaValues ServPresWriter::lockStored(const CsaKey& key) const {
     if (!query->next())
         throw conflictError();
     CsaValues stored;
-    const QStringList& fields = servPresStoredFields();
+    const QStringList& fields = statements::lockedFields();
     for (int i = 0; i < fields.size(); ++i)
         stored.insert(fields[i], query->value(i));
-    stored.insert(QStringLiteral("NRVERSAOCSA"), query->value(int(fields.size())));
     return stored;
 }
 
@@ -209,11 +172,11 @@ void ServPresWriter::modify(const ChangedRow& row) {
         throw refusal(QStringLiteral("CSA com CHT gerada: somente a auditoria pode ser alterada."));
     if (audited)
         applyAudit(values, textOf(stored, QStringLiteral("CDOPERAUDITCSA")));
-    checkLengths(values, writableFields());
+    checkLengths(values, statements::writableFields());
     checkReferences(m_db, values, touched);
     const int written =
-        runWrite(m_db, updateSql(),
-                 boundValues(values, writableFields()) +
+        runWrite(m_db, statements::auditUpdate(),
+                 boundValues(values, statements::writableFields()) +
                      QVariantList{m_rights.operatorCode(), serverdb::timestampValue(m_now)} + key.values() +
                      QVariantList{stored.value(QStringLiteral("NRVERSAOCSA"))});
     if (written != 1)
@@ -267,7 +230,7 @@ void ServPresWriter::insert(const ChangedRow& row) {
     values.remove(QStringLiteral("DTHRAUDITCSA"));
     if (audited)
         applyAudit(values, QString());
-    checkLengths(values, writableFields());
+    checkLengths(values, statements::writableFields());
     checkReferences(m_db, values,
                     QSet<QString>(servPresStoredFields().cbegin(), servPresStoredFields().cend()));
 
@@ -275,12 +238,12 @@ void ServPresWriter::insert(const ChangedRow& row) {
     const QStringList keyFields{QStringLiteral("CDEMPRESA"), QStringLiteral("CDFUNC"),
                                 QStringLiteral("CDCLIENTE"), QStringLiteral("DTSERVPREST"),
                                 QStringLiteral("NRSERVPREST")};
-    const QStringList columns = keyFields + writableFields();
+    const QStringList columns = keyFields + statements::writableFields();
     runWrite(m_db,
              QStringLiteral("INSERT INTO SERVPREST (") + columnList(columns) +
                  QStringLiteral(", IDSITSERVPREST, DTINCLUSAOCSA, CDOPERINCLCSA) VALUES (") +
                  placeholders(columns.size() + 3) + QStringLiteral(")"),
-             key.values() + boundValues(values, writableFields()) +
+             key.values() + boundValues(values, statements::writableFields()) +
                  QVariantList{QStringLiteral("P"), serverdb::timestampValue(m_now), m_rights.operatorCode()});
     m_history.record(key, HistoryEvent::Insertion, {}, QStringLiteral("P"));
     if (audited)

@@ -28,6 +28,8 @@ public:
 
     // The rule of the screen's permission queries: some group of the operator holds the authorisation.
     bool hasAuthorisation(const QString& code, const QString& authorisation) const;
+    // Its statement: a row when the operator holds the authorisation (placeholders: operator, authorisation).
+    static QString authorisationSelect();
 
 private:
     void checkPassword(const QString& password) const;
