@@ -1,8 +1,10 @@
 // Client memory per loaded CSA: the peak resident size (VmHWM) of a client process that loaded the list
 // into cdsServPres and its grid, minus that of the same set-up with an empty list, divided by the rows;
 // reference: the CSA's share of the data packet. Each variant runs in a child process of its own, so that
-// peaks do not mix; the server is a further child. Median of the runs after one warm-up.
+// peaks do not mix; the server is a further child. The bytes per CSA are taken per round (the loaded and
+// the empty variant of the same round); medians of the rounds after one warm-up.
 // Usage: bench_client_memory [--sizes 100k] [--backends sqlite] [--runs 3] [--data-dir /tmp/csa-bench]
+// [--port N]
 #include "bench_targets.h"
 #include "csa/data/errors.h"
 #include "list_window.h"
@@ -66,7 +68,7 @@ QString mebibytes(double kib) {
 QStringList measure(const SeededDatabase& database, ServerProcess& server, const BenchOptions& options) {
     // A period long before the first CSA holds none: the empty window.
     const QDate emptyFirst = database.first.addYears(-20);
-    QList<double> loaded, empty, resident;
+    QList<double> loaded, empty, perCsa, resident;
     for (int run = 0; run <= options.runs; ++run) {
         const ChildPeak full = clientPeak(database, server.port(), database.first, database.last);
         const ChildPeak none = clientPeak(database, server.port(), emptyFirst, emptyFirst.addDays(1));
@@ -77,18 +79,19 @@ QStringList measure(const SeededDatabase& database, ServerProcess& server, const
             continue; // warm-up
         loaded.append(double(full.peakKiB));
         empty.append(double(none.peakKiB));
+        perCsa.append(double(full.peakKiB - none.peakKiB) * 1024.0 / database.size);
         resident.append(double(full.residentKiB - none.residentKiB));
     }
     ListWindow window;
     window.setPeriod(database.first, database.last);
     const double packetShare = double(window.packetBytes()) / database.size;
-    const double perCsa = (median(loaded) - median(empty)) * 1024.0 / database.size;
+    const double bytesPerCsa = median(perCsa);
     return {bytes(packetShare),
             mebibytes(median(loaded)),
             mebibytes(median(empty)),
-            bytes(perCsa) + QStringLiteral(" (") + verdict(perCsa, kGoalBytesPerCsa) + QLatin1Char(')'),
-            ratio(perCsa, packetShare) + QStringLiteral(" (") +
-                verdict(perCsa / packetShare, kGoalVersusPacket) + QLatin1Char(')'),
+            bytes(bytesPerCsa) + QStringLiteral(" (") + verdict(bytesPerCsa, kGoalBytesPerCsa) +
+                QLatin1Char(')'),
+            ratioAgainst(bytesPerCsa / packetShare, kGoalVersusPacket),
             bytes(median(resident) * 1024.0 / database.size)};
 }
 

@@ -1,5 +1,6 @@
 #include "bench_options.h"
 
+#include "bench_command_line.h"
 #include "csa/data/errors.h"
 
 #include <QCommandLineParser>
@@ -22,7 +23,7 @@ int parsedSize(const QString& text) {
     bool ok = false;
     const qint64 size = digits.toLongLong(&ok) * factor;
     if (!ok || size <= 0 || size > kMaxSize)
-        throw Error(QStringLiteral("Invalid size \"%1\"").arg(text));
+        throw Error(QStringLiteral("Invalid size \"%1\".").arg(text));
     return int(size);
 }
 
@@ -51,16 +52,13 @@ QString sizeText(int size) {
 }
 
 void addBenchOptions(QCommandLineParser& parser, const BenchOptions& defaults) {
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("sizes"), QStringLiteral("CSAs per database, comma-separated."),
                       QStringLiteral("list"), sizeTexts(defaults.sizes).join(QLatin1Char(','))});
     parser.addOption({QStringLiteral("backends"), QStringLiteral("sqlite and/or postgresql."),
                       QStringLiteral("list"), joinedNames(defaults.backends).join(QLatin1Char(','))});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Measured runs after one warm-up."),
                       QStringLiteral("n"), QString::number(defaults.runs)});
-    parser.addOption({QStringLiteral("data-dir"),
-                      QStringLiteral("Folder of the seeded databases, reused when present."),
-                      QStringLiteral("folder"), defaults.dataDir});
+    addServerOptions(parser, defaults.dataDir);
 }
 
 BenchOptions benchOptions(const QCommandLineParser& parser, const BenchOptions& defaults) {
@@ -72,14 +70,17 @@ BenchOptions benchOptions(const QCommandLineParser& parser, const BenchOptions& 
     options.backends.clear();
     for (const QString& name :
          parser.value(QStringLiteral("backends")).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.backends.append(serverdb::backendFromName(name.trimmed()));
+        options.backends.append(serverdb::backendFromName(name));
     bool ok = false;
     options.runs = parser.value(QStringLiteral("runs")).toInt(&ok);
     if (!ok || options.runs < 1)
-        throw Error(QStringLiteral("Invalid run count \"%1\"").arg(parser.value(QStringLiteral("runs"))));
-    options.dataDir = parser.value(QStringLiteral("data-dir"));
+        throw Error(QStringLiteral("Invalid run count \"%1\".").arg(parser.value(QStringLiteral("runs"))));
+    options.dataDir = dataDir(parser);
+    options.port = serverPort(parser);
+    if (options.dataDir.isEmpty())
+        throw Error(QStringLiteral("The data folder is empty."));
     if (options.sizes.isEmpty() || options.backends.isEmpty())
-        throw Error(QStringLiteral("Nothing to measure: give at least one size and one backend"));
+        throw Error(QStringLiteral("Nothing to measure: give at least one size and one backend."));
     return options;
 }
 

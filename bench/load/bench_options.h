@@ -15,9 +15,10 @@ struct BenchOptions {
     QList<serverdb::Backend> backends; // SQLite and/or PostgreSQL
     int runs = 3;                      // measured runs after one warm-up; the median is reported
     QString dataDir = QStringLiteral("/tmp/csa-bench");
+    quint16 port = 0; // of the child server; 0 takes a free one
 };
 
-// Declares --sizes, --backends, --runs and --data-dir with the program's defaults.
+// Declares --sizes, --backends, --runs, --data-dir and --port with the program's defaults.
 void addBenchOptions(QCommandLineParser& parser, const BenchOptions& defaults);
 
 // Reads them back; throws csa::Error for a value that does not parse. Sizes take an optional k or M

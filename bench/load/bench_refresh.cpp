@@ -1,9 +1,9 @@
 // The refresh of the service list with locate: from the current row (the last one, so that the locate
 // scans every row) GetServPres again into the loaded cdsServPres, the row found again by the display texts
 // of CDEMPRESA, CDFUNC, CDCLIENTE, NRLICENCAUSO and DTSERVPREST and the grid showing it; reference: the
-// list load in the same run. Median of the runs after one warm-up.
+// list load of the same round; the ratio is taken per round. Medians of the rounds after one warm-up.
 // Usage: bench_refresh [--sizes 10k,100k] [--backends sqlite,postgresql] [--runs 3] [--data-dir
-// /tmp/csa-bench]
+// /tmp/csa-bench] [--port N]
 #include "bench_targets.h"
 #include "list_window.h"
 #include "result_table.h"
@@ -39,11 +39,9 @@ QStringList measure(const SeededDatabase& database, ServerProcess&, const BenchO
     Samples samples;
     for (int run = 0; run < options.runs; ++run)
         measureRound(window, &samples);
-    const double load = median(samples.load);
-    const double refresh = median(samples.refresh);
-    return {milliseconds(refresh), milliseconds(median(samples.locate)), milliseconds(load),
-            ratio(refresh, load) + QStringLiteral(" (") + verdict(refresh / load, kGoalVersusLoad) +
-                QLatin1Char(')')};
+    return {milliseconds(median(samples.refresh)), milliseconds(median(samples.locate)),
+            milliseconds(median(samples.load)),
+            ratioAgainst(medianRatio(samples.refresh, samples.load), kGoalVersusLoad)};
 }
 
 } // namespace

@@ -31,7 +31,8 @@ void BenchTargets::forEach(const Measure& measure) {
             const SeededDatabase database = seededDatabase(backend, size, m_options.dataDir, cluster, m_log);
             ServerProcess server(database.settings,
                                  m_options.dataDir +
-                                     QStringLiteral("/server-%1.log").arg(serverdb::backendName(backend)));
+                                     QStringLiteral("/server-%1.log").arg(serverdb::backendName(backend)),
+                                 {}, m_options.port);
             signOnTo(database.passwordFile, server.port());
             measure(database, server);
             signOff();

@@ -114,22 +114,6 @@ CallReply ListWindow::rawCall() {
     return reply;
 }
 
-ListWindow::LoadSteps ListWindow::loadInSteps() {
-    const int paints = paintsOf(m_paintCounter);
-    LoadSteps steps;
-    QElapsedTimer timer;
-    timer.start();
-    const CallReply reply = rawCall();
-    steps.callMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    calls::loadResult(reply.result, m_servPres);
-    steps.loadMs = double(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
-    waitUntilPainted(paints);
-    steps.paintMs = double(timer.nsecsElapsed()) / 1e6;
-    return steps;
-}
-
 qsizetype ListWindow::packetBytes() {
     return rawCall().result.toByteArray().size();
 }

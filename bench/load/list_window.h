@@ -28,16 +28,6 @@ public:
     // first rows. Returns the elapsed milliseconds.
     double load();
 
-    struct LoadSteps {
-        double callMs = 0;  // the call until its reply was read and decoded
-        double loadMs = 0;  // RecordSet::loadPacket with its after-open and after-scroll
-        double paintMs = 0; // events until the grid painted
-    };
-
-    // The same load in separate steps, each timed on its own: the call outside the envelope, the packet
-    // loaded into cdsServPres, the grid painted.
-    LoadSteps loadInSteps();
-
     struct RefreshTimes {
         double totalMs = 0;
         double locateMs = 0; // the locate's share

@@ -12,6 +12,15 @@ double median(QList<double> samples) {
     return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
 }
 
+double medianRatio(const QList<double>& values, const QList<double>& references) {
+    QList<double> ratios;
+    for (qsizetype round = 0; round < values.size() && round < references.size(); ++round) {
+        if (references[round] > 0)
+            ratios.append(values[round] / references[round]);
+    }
+    return median(ratios);
+}
+
 ResultTable::ResultTable(QStringList headers)
     : m_headers(std::move(headers)) {}
 
@@ -47,12 +56,19 @@ QString milliseconds(double ms) {
 }
 
 QString ratio(double value, double reference) {
-    return reference > 0 ? QString::number(value / reference, 'f', 2) + QStringLiteral(" ×")
-                         : QStringLiteral("-");
+    return reference > 0 ? ratioText(value / reference) : QStringLiteral("-");
+}
+
+QString ratioText(double ratio) {
+    return QString::number(ratio, 'f', 2) + QStringLiteral(" ×");
 }
 
 QString verdict(double value, double goal) {
     return value <= goal ? QStringLiteral("met") : QStringLiteral("missed");
+}
+
+QString ratioAgainst(double ratio, double goal) {
+    return ratioText(ratio) + QStringLiteral(" (") + verdict(ratio, goal) + QLatin1Char(')');
 }
 
 } // namespace csa::bench

@@ -9,6 +9,10 @@ namespace csa::bench {
 // The median of a run's samples (the mean of the middle two for an even count); 0 for none.
 double median(QList<double> samples);
 
+// The median over the rounds of each round's value divided by the same round's reference, so that drift
+// between rounds touches both sides of every ratio alike; 0 when there is no round.
+double medianRatio(const QList<double>& values, const QList<double>& references);
+
 // A result table printed as Markdown, so that it can go into docs/performance.md as it stands.
 class ResultTable {
 public:
@@ -21,8 +25,10 @@ private:
     QList<QStringList> m_rows;
 };
 
-QString milliseconds(double ms);               // "123.4"
-QString ratio(double value, double reference); // "0.87 ×"
-QString verdict(double value, double goal);    // "met" / "missed" against an upper bound
+QString milliseconds(double ms);                 // "123.4"
+QString ratio(double value, double reference);   // "0.87 ×"
+QString ratioText(double ratio);                 // "0.87 ×"
+QString verdict(double value, double goal);      // "met" / "missed" against an upper bound
+QString ratioAgainst(double ratio, double goal); // "0.87 × (met)"
 
 } // namespace csa::bench

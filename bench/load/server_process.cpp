@@ -57,7 +57,9 @@ ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const Q
     , m_port(port ? port : freeLoopbackPort()) {
     // Nothing from the machine's csa-server.ini: a configuration of its own beside the log.
     const QString config = m_logFile + QStringLiteral(".ini");
-    QFile::remove(config);
+    // The server refuses a --config file that is missing, and QSettings writes none without keys.
+    if (QFile file(config); !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("Cannot write %1").arg(config));
     {
         QSettings ini(config, QSettings::IniFormat);
         for (auto it = server.cbegin(); it != server.cend(); ++it)
@@ -66,6 +68,8 @@ ServerProcess::ServerProcess(const serverdb::DatabaseSettings& database, const Q
         if (ini.status() != QSettings::NoError)
             throw Error(QStringLiteral("Cannot write %1").arg(config));
     }
+    if (port && accepts(port))
+        throw Error(QStringLiteral("Port %1 is taken by another program").arg(port));
     m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/csa-server"));
     m_process.setArguments({QStringLiteral("serve"), QStringLiteral("--config"), config,
                             QStringLiteral("--address"), QStringLiteral("127.0.0.1"),

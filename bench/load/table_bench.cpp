@@ -1,5 +1,6 @@
 #include "table_bench.h"
 
+#include "bench_command_line.h"
 #include "bench_targets.h"
 #include "csa/data/errors.h"
 #include "machine.h"
@@ -7,18 +8,33 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cstdlib>
 
 namespace csa::bench {
 
+namespace {
+
+// The options of the command line; --help and a wrong line end the program here (0, 2).
+BenchOptions optionsOf(const QCoreApplication& app, const TableBench& bench) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(bench.description);
+    addBenchOptions(parser, bench.defaults);
+    processCommandLine(parser);
+    try {
+        return benchOptions(parser, bench.defaults);
+    } catch (const Error& error) {
+        QTextStream(stderr) << app.applicationName() << ": " << error.message() << "\n\n"
+                            << parser.helpText() << Qt::flush;
+        std::exit(2);
+    }
+}
+
+} // namespace
+
 int runTableBench(QCoreApplication& app, const TableBench& bench) {
+    const BenchOptions options = optionsOf(app, bench);
     QTextStream out(stdout);
     try {
-        QCommandLineParser parser;
-        parser.setApplicationDescription(bench.description);
-        addBenchOptions(parser, bench.defaults);
-        parser.process(app);
-        const BenchOptions options = benchOptions(parser, bench.defaults);
-
         ResultTable table(QStringList{QStringLiteral("backend"), QStringLiteral("CSAs")} + bench.headers);
         BenchTargets targets(options, out);
         targets.forEach([&](const SeededDatabase& database, ServerProcess& server) {
