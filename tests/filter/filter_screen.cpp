@@ -3,8 +3,10 @@
 #include "csa/contracts/layouts.h"
 #include "csa/data/datetime.h"
 #include "csa/filter/tfrmfiltrocontservass.h"
+#include "csa/lib/busy.h"
 #include "csa/module/iniproc.h"
 #include "csa/module/module_state.h"
+#include "csa/net/session.h"
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/modal.h"
 
@@ -121,6 +123,23 @@ void typeDate(QWidget* box, const QString& digits) {
     edit->clear();
     edit->setCursorPosition(0);
     QTest::keyClicks(edit, digits);
+}
+
+void FilterScreenTest::initTestCase() {
+    currentSession().operatorCode = QStringLiteral("ANA");
+    currentSession().token = QByteArrayLiteral("scripted-token");
+}
+
+void FilterScreenTest::init() {
+    m_screen = std::make_unique<FilterScreen>();
+    answerMore(m_screen->server);
+}
+
+void FilterScreenTest::cleanup() {
+    closeScreen();
+    m_screen.reset();
+    QVERIFY(noWindowLeftOpen());
+    QVERIFY(!BusyIndicator::isOn());
 }
 
 } // namespace csa::test

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "csa/data/packet.h"
+#include "csa/lib/prompts.h"
 #include "csa/testsupport/general_database.h"
 #include "csa/testsupport/scripted_server.h"
 
 #include <QDate>
+#include <QObject>
 #include <functional>
+#include <memory>
 
 namespace csa {
 class TfrmFiltroContServAss;
@@ -48,5 +51,27 @@ void closeScreen();
 
 // Types a date into a box as a user would: the box cleared, then the digits.
 void typeDate(QWidget* box, const QString& digits);
+
+// The scripted server with the main window's answers, the general database, and what the user sees.
+struct FilterScreen {
+    FilterDatabase database;
+    ScriptedServer server;
+    RecordingPrompter prompts;
+    FilterScreen() { answerMainWindow(server); }
+};
+
+// The frame of the filter test classes: signed on as ANA with a scripted token, a fresh screen for every
+// test, and after it the screen closed with no window left open and the busy indicator off.
+class FilterScreenTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void answerMore(ScriptedServer&) {} // answers a test class adds to the main window's
+    std::unique_ptr<FilterScreen> m_screen;
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+};
 
 } // namespace csa::test

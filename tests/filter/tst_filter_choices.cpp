@@ -85,34 +85,16 @@ PickerView pick(QObject* context, TBtnPesquisa* search, const QList<int>& rowsTo
     return *seen;
 }
 
-struct Screen {
-    FilterDatabase database;
-    ScriptedServer server;
-    RecordingPrompter prompts;
-    Screen() {
-        answerMainWindow(server);
-        server.setDefault(kGetServPres, ScriptedAnswer::packet(servPresPacket({"C1"})));
-    }
-};
-
 } // namespace
 
-class TestFilterChoices : public QObject {
+class TestFilterChoices : public FilterScreenTest {
     Q_OBJECT
+protected:
+    void answerMore(ScriptedServer& server) override {
+        server.setDefault(kGetServPres, ScriptedAnswer::packet(servPresPacket({"C1"})));
+    }
+
 private Q_SLOTS:
-    void initTestCase() {
-        currentSession().operatorCode = QStringLiteral("ANA");
-        currentSession().token = QByteArrayLiteral("scripted-token");
-    }
-
-    void init() { m_screen = std::make_unique<Screen>(); }
-
-    void cleanup() {
-        closeScreen();
-        m_screen.reset();
-        QVERIFY(noWindowLeftOpen());
-    }
-
     void searchButtonFollowsTheListChoice_data() {
         QTest::addColumn<bool>("companies");
         QTest::newRow("companies") << true;
@@ -360,9 +342,6 @@ private Q_SLOTS:
                  error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(focusKept, !error.isEmpty());
     }
-
-private:
-    std::unique_ptr<Screen> m_screen;
 };
 
 QTEST_MAIN(TestFilterChoices)

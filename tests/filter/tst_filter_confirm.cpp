@@ -47,33 +47,11 @@ void click(QAbstractButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The scripted server with the main window's answers, the general database, and what the user sees.
-struct Screen {
-    FilterDatabase database;
-    ScriptedServer server;
-    RecordingPrompter prompts;
-    Screen() { answerMainWindow(server); }
-};
-
 } // namespace
 
-class TestFilterConfirm : public QObject {
+class TestFilterConfirm : public FilterScreenTest {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        currentSession().operatorCode = QStringLiteral("ANA");
-        currentSession().token = QByteArrayLiteral("scripted-token");
-    }
-
-    void init() { m_screen = std::make_unique<Screen>(); }
-
-    void cleanup() {
-        closeScreen();
-        m_screen.reset();
-        QVERIFY(noWindowLeftOpen());
-        QVERIFY(!BusyIndicator::isOn());
-    }
-
     void confirmReadsTheListWithTheDialogInFiltro_data() {
         QTest::addColumn<bool>("companyList");
         QTest::addColumn<bool>("employeeList");
@@ -447,9 +425,6 @@ private Q_SLOTS:
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls[1].args, args(QDate(2008, 3, 1), QDate(2008, 3, 10), {"_C1_", kBlank, kBlank, kAll}));
     }
-
-private:
-    std::unique_ptr<Screen> m_screen;
 };
 
 QTEST_MAIN(TestFilterConfirm)

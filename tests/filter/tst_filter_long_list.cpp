@@ -71,36 +71,15 @@ QStringList methodsFrom(const ScriptedServer& server, qsizetype first) {
 enum class Path { Confirm, Refresh };
 enum class Way { Complete, CancelButton, Escape, ServerFails };
 
-struct Screen {
-    FilterDatabase database;
-    ScriptedServer server;
-    RecordingPrompter prompts;
-    Screen() { answerMainWindow(server); }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Path)
 Q_DECLARE_METATYPE(Way)
 
 // A list long enough to come in parts, read by the filter's confirm or by the refresh.
-class TestFilterLongList : public QObject {
+class TestFilterLongList : public FilterScreenTest {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        currentSession().operatorCode = QStringLiteral("ANA");
-        currentSession().token = QByteArrayLiteral("scripted-token");
-    }
-
-    void init() { m_screen = std::make_unique<Screen>(); }
-
-    void cleanup() {
-        closeScreen();
-        m_screen.reset();
-        QVERIFY(noWindowLeftOpen());
-        QVERIFY(!BusyIndicator::isOn());
-    }
-
     void longListShowsAsItArrives_data() {
         QTest::addColumn<Path>("path");
         QTest::addColumn<Way>("way");
@@ -233,7 +212,6 @@ private:
         });
     }
 
-    std::unique_ptr<Screen> m_screen;
     QList<QDate> m_dialogDates;
     bool m_dialogStayed = false;
 };
