@@ -39,10 +39,14 @@ void processCommandLine(QCommandLineParser& parser, qsizetype positionals) {
         QTextStream(stdout) << parser.helpText() << Qt::flush;
         std::exit(0);
     case ParsedCommandLine::Outcome::Invalid:
-        QTextStream(stderr) << QCoreApplication::applicationName() << ": " << parsed.reason << "\n\n"
-                            << parser.helpText() << Qt::flush;
-        std::exit(2);
+        wrongCommandLine(parser, parsed.reason);
     }
+}
+
+void wrongCommandLine(const QCommandLineParser& parser, const QString& reason) {
+    QTextStream(stderr) << QCoreApplication::applicationName() << ": " << reason << "\n\n"
+                        << parser.helpText() << Qt::flush;
+    std::exit(2);
 }
 
 void addServerOptions(QCommandLineParser& parser, const QString& defaultDataDir) {

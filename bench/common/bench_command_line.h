@@ -1,5 +1,7 @@
 #pragma once
 
+#include "csa/data/errors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,20 @@ ParsedCommandLine parseCommandLine(QCommandLineParser& parser, const QStringList
 // The same on the application's arguments: --help writes the usage to stdout and exits with 0; an
 // invalid command line writes the reason and the usage to stderr and exits with 2.
 void processCommandLine(QCommandLineParser& parser, qsizetype positionals = 0);
+
+// Writes the reason and the usage to stderr and exits with 2, as for an invalid command line.
+[[noreturn]] void wrongCommandLine(const QCommandLineParser& parser, const QString& reason);
+
+// What `read` takes from the parsed command line; a csa::Error it throws (a value that does not parse)
+// ends the program as an invalid command line does.
+template <typename Read>
+auto commandLineValues(const QCommandLineParser& parser, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const Error& error) {
+        wrongCommandLine(parser, error.message());
+    }
+}
 
 // --port, the port of the child server (default: a free one), and --data-dir, where the program keeps
 // its data, with the program's default folder.

@@ -121,5 +121,5 @@ int main(int argc, char* argv[]) {
                      QStringLiteral("/ packet share (goal ≤ 2.0)"),
                      QStringLiteral("VmRSS after load, bytes / CSA")};
     bench.measure = &measure;
-    return runTableBench(app, bench);
+    return runTableBench(bench);
 }

@@ -167,5 +167,5 @@ int main(int argc, char* argv[]) {
                      QStringLiteral("screen / QSqlQuery (goal ≤ 1.0 from 100k)"),
                      QStringLiteral("screen / C scan (goal ≤ 1.5 from 100k)")};
     bench.measure = &measure;
-    return runTableBench(app, bench);
+    return runTableBench(bench);
 }

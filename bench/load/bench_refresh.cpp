@@ -57,5 +57,5 @@ int main(int argc, char* argv[]) {
     bench.headers = {QStringLiteral("refresh ms"), QStringLiteral("of it locate ms"),
                      QStringLiteral("list load ms"), QStringLiteral("refresh / list load (goal ≤ 1.1)")};
     bench.measure = &measure;
-    return runTableBench(app, bench);
+    return runTableBench(bench);
 }

@@ -8,31 +8,24 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdlib>
 
 namespace csa::bench {
 
 namespace {
 
 // The options of the command line; --help and a wrong line end the program here (0, 2).
-BenchOptions optionsOf(const QCoreApplication& app, const TableBench& bench) {
+BenchOptions optionsOf(const TableBench& bench) {
     QCommandLineParser parser;
     parser.setApplicationDescription(bench.description);
     addBenchOptions(parser, bench.defaults);
     processCommandLine(parser);
-    try {
-        return benchOptions(parser, bench.defaults);
-    } catch (const Error& error) {
-        QTextStream(stderr) << app.applicationName() << ": " << error.message() << "\n\n"
-                            << parser.helpText() << Qt::flush;
-        std::exit(2);
-    }
+    return commandLineValues(parser, [&] { return benchOptions(parser, bench.defaults); });
 }
 
 } // namespace
 
-int runTableBench(QCoreApplication& app, const TableBench& bench) {
-    const BenchOptions options = optionsOf(app, bench);
+int runTableBench(const TableBench& bench) {
+    const BenchOptions options = optionsOf(bench);
     QTextStream out(stdout);
     try {
         ResultTable table(QStringList{QStringLiteral("backend"), QStringLiteral("CSAs")} + bench.headers);

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-class QCoreApplication;
-
 namespace csa::bench {
 
 // What a benchmark program declares: its name, its defaults, its table's columns and how one row is
@@ -25,6 +23,6 @@ struct TableBench {
 
 // Reads the options, measures every target (a target that fails gets a row with its error) and prints the
 // table after a line with the runs and the machine. Returns the exit code.
-int runTableBench(QCoreApplication& app, const TableBench& bench);
+int runTableBench(const TableBench& bench);
 
 } // namespace csa::bench

@@ -2,6 +2,14 @@
 
 #include "csa/data/errors.h"
 
+int wholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0)
+        throw csa::Error(QStringLiteral("Not a whole number: %1").arg(text));
+    return value;
+}
+
 QList<int> positiveNumbers(const QString& text) {
     QList<int> values;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

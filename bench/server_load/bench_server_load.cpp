@@ -33,6 +33,8 @@ QString orDefault(const QCommandLineParser& parser, const QString& name, const Q
     return parser.isSet(name) ? parser.value(name) : fallback;
 }
 
+ServerLoadOptions optionValues(const QCommandLineParser& parser);
+
 ServerLoadOptions readOptions() {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The server under many auditors at once."));
@@ -65,7 +67,10 @@ ServerLoadOptions readOptions() {
                       QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
     csa::bench::addServerOptions(parser, kDefaultDataDir);
     csa::bench::processCommandLine(parser);
+    return csa::bench::commandLineValues(parser, [&parser] { return optionValues(parser); });
+}
 
+ServerLoadOptions optionValues(const QCommandLineParser& parser) {
     const QString mode = parser.value(QStringLiteral("mode"));
     if (mode != QLatin1String("closed") && mode != QLatin1String("open"))
         throw csa::Error(QStringLiteral("Not a mode: %1 (closed or open)").arg(mode));
@@ -78,9 +83,9 @@ ServerLoadOptions readOptions() {
         positiveNumbers(orDefault(parser, QStringLiteral("seconds"), QString::number(defaults.seconds)))
             .first();
     options.warmupSeconds =
-        orDefault(parser, QStringLiteral("warmup"), QString::number(defaults.warmupSeconds)).toInt();
+        wholeNumber(orDefault(parser, QStringLiteral("warmup"), QString::number(defaults.warmupSeconds)));
     if (options.openLoop) {
-        options.stepClients = parser.value(QStringLiteral("step-clients")).toInt();
+        options.stepClients = wholeNumber(parser.value(QStringLiteral("step-clients")));
         options.maxPace = positiveNumbers(parser.value(QStringLiteral("max-pace"))).first();
     }
     options.backends = backendList(parser.value(QStringLiteral("backends")));

@@ -204,6 +204,8 @@ QString timeline(const SoakResult& r) {
     return table.text();
 }
 
+Options optionValues(const QCommandLineParser& parser);
+
 Options readOptions() {
     const Options defaults;
     QCommandLineParser parser;
@@ -220,6 +222,10 @@ Options readOptions() {
                       QStringLiteral("list"), QStringLiteral("sqlite,postgresql")});
     csa::bench::addServerOptions(parser, defaults.dataDir);
     csa::bench::processCommandLine(parser);
+    return csa::bench::commandLineValues(parser, [&parser] { return optionValues(parser); });
+}
+
+Options optionValues(const QCommandLineParser& parser) {
     Options options;
     options.auditors = positiveNumbers(parser.value(QStringLiteral("auditors"))).first();
     options.minutes = positiveNumbers(parser.value(QStringLiteral("minutes"))).first();
