@@ -6,6 +6,7 @@
 #include <QTest>
 
 using csa::testsupport::builtProgram;
+using csa::testsupport::commandLineAnswerFault;
 using csa::testsupport::ProgramRun;
 using csa::testsupport::runProgram;
 
@@ -77,18 +78,10 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, reason);
-        const ProgramRun run = runProgram(builtProgram(program), arguments);
-        QVERIFY(run.finished);
-        QCOMPARE(run.exitCode, exitCode);
-        const QString usage = exitCode == 0 ? run.out : run.err;
-        for (const char* option : {"--sizes", "--backends", "--runs", "--data-dir", "--port", "--help"})
-            QVERIFY2(usage.contains(QLatin1String(option)), option);
-        if (exitCode == 0) {
-            QVERIFY2(!run.err.contains(QLatin1String("--sizes")), "the usage went to standard error too");
-        } else {
-            QVERIFY2(run.err.contains(reason), qPrintable(run.err));
-            QCOMPARE(run.out, QString());
-        }
+        const QString fault =
+            commandLineAnswerFault(runProgram(builtProgram(program), arguments), exitCode, reason,
+                                   {"--sizes", "--backends", "--runs", "--data-dir", "--port", "--help"});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The driver of the real screen opens the main window through its entry routine, confirms the filter

@@ -3,7 +3,7 @@
 #include <QTest>
 
 using csa::testsupport::builtProgram;
-using csa::testsupport::ProgramRun;
+using csa::testsupport::commandLineAnswerFault;
 using csa::testsupport::runProgram;
 
 // --help prints the usage to standard output and ends with 0; a wrong option or a value that does not
@@ -48,16 +48,10 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, reason);
-        const ProgramRun run = runProgram(builtProgram(program), arguments);
-        QVERIFY(run.finished);
-        QCOMPARE(run.exitCode, exitCode);
-        const QString usage = exitCode == 0 ? run.out : run.err;
-        for (const char* option : {"--backends", "--data-dir", "--port", "--help"})
-            QVERIFY2(usage.contains(QLatin1String(option)), option);
-        if (exitCode != 0) {
-            QVERIFY2(run.err.contains(reason), qPrintable(run.err));
-            QCOMPARE(run.out, QString());
-        }
+        const QString fault =
+            commandLineAnswerFault(runProgram(builtProgram(program), arguments), exitCode, reason,
+                                   {"--backends", "--data-dir", "--port", "--help"});
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 };
 

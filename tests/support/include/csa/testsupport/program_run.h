@@ -22,4 +22,10 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments,
                       const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
                       const QByteArray& input = {}, int timeoutMs = 60000);
 
+// What is wrong with a program's answer to its command line, empty when nothing: the exit code; after
+// --help (exit 0) the usage, naming every one of `options`, on standard output; otherwise the usage and
+// `reason` on standard error and nothing on standard output.
+QString commandLineAnswerFault(const ProgramRun& run, int exitCode, const QString& reason,
+                               const QStringList& options);
+
 } // namespace csa::testsupport
