@@ -10,6 +10,7 @@
 #include "csa/services/tfrmcontservass.h"
 #include "csa/testsupport/modal.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlError>
@@ -115,6 +116,10 @@ void closeScreen() {
     Cli_kov01501::Filtro = {};
     Cli_kov01501::stListaEmp.clear();
     Cli_kov01501::stListaFunc.clear();
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void typeDate(QWidget* box, const QString& digits) {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+
 namespace csa {
 class TfrmFiltroContServAss;
 }
@@ -17,6 +19,11 @@ class TfrmFiltroContServAss;
 // What the filter tests share: a small general database, the scripted answers of the main window around
 // the filter, and the way a test opens the filter and leaves the screen.
 namespace csa::test {
+
+inline const QString kGetServPres = QStringLiteral("GetServPres");
+
+// A click on the button as a user makes it.
+void click(QAbstractButton* button);
 
 // A general database on SQLite, installed as dtmDBGeral while it lives: clients of each person type,
 // employees, and the operator tables that the main window reads when it is created.

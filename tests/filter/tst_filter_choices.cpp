@@ -25,12 +25,6 @@ namespace Filter = csa::Cli_kov01501;
 
 namespace {
 
-const QString kGetServPres = QStringLiteral("GetServPres");
-
-void click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 void setPeriod(TfrmFiltroContServAss& dialog) {
     typeDate(dialog.depDtServIni, QStringLiteral("01032008"));
     typeDate(dialog.depDtServFin, QStringLiteral("10032008"));

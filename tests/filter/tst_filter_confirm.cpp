@@ -25,8 +25,6 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 const QString kAll = QStringLiteral("T");
-const QString kGetServPres = QStringLiteral("GetServPres");
-
 QVariant dateArg(QDate date) {
     return date.isValid() ? QVariant(wallClock(date)) : QVariant();
 }
@@ -41,10 +39,6 @@ QVariantList args(QDate first, QDate last, const QStringList& texts) {
 void setPeriod(TfrmFiltroContServAss& dialog, QDate first, QDate last) {
     typeDate(dialog.depDtServIni, first.toString(QStringLiteral("ddMMyyyy")));
     typeDate(dialog.depDtServFin, last.toString(QStringLiteral("ddMMyyyy")));
-}
-
-void click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace

@@ -26,12 +26,6 @@ namespace Filter = csa::Cli_kov01501;
 
 namespace {
 
-const QString kGetServPres = QStringLiteral("GetServPres");
-
-void click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // A click that comes as the user's own, through the window system, which keeps it from a window that a
 // modal one blocks.
 void userClick(QWidget* button) {
