@@ -1,6 +1,7 @@
 #include "csa/cli/program.h"
 #include "csa/host/host_application.h"
 #include "csa/host/host_options.h"
+#include "csa/lib/list_memory.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
         csa::host::readHostCommandLine(csa::cli::programArguments(argc, argv), out, err);
     if (line.exitCode)
         return *line.exitCode;
+    csa::keepLargeBlocksOffTheHeap();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("csa"));
     QApplication::setApplicationName(QStringLiteral("csa-host"));

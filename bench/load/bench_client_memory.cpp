@@ -7,6 +7,7 @@
 // [--port N]
 #include "bench_targets.h"
 #include "csa/data/errors.h"
+#include "csa/lib/list_memory.h"
 #include "list_window.h"
 #include "memory_status.h"
 #include "result_table.h"
@@ -99,6 +100,7 @@ QStringList measure(const SeededDatabase& database, ServerProcess& server, const
 
 int main(int argc, char* argv[]) {
     useOffscreenPlatformByDefault();
+    csa::keepLargeBlocksOffTheHeap(); // as the host does
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.value(1) == kChildOption) {

@@ -9,6 +9,7 @@
 // [--data-dir /tmp/csa-bench] [--port N]
 #include "bench_targets.h"
 #include "csa/data/errors.h"
+#include "csa/lib/list_memory.h"
 #include "csa/lib/load_progress.h"
 #include "csa/widgets/load_progress_window.h"
 #include "list_window.h"
@@ -150,6 +151,7 @@ QStringList measure(const SeededDatabase& database, ServerProcess& server, const
 
 int main(int argc, char* argv[]) {
     useOffscreenPlatformByDefault();
+    csa::keepLargeBlocksOffTheHeap(); // as the host does
     QApplication app(argc, argv);
     TableBench bench;
     bench.name = QStringLiteral("bench_list_load");

@@ -5,6 +5,7 @@
 // Usage: bench_refresh [--sizes 10k,100k] [--backends sqlite,postgresql] [--runs 3] [--data-dir
 // /tmp/csa-bench] [--port N]
 #include "bench_targets.h"
+#include "csa/lib/list_memory.h"
 #include "list_window.h"
 #include "result_table.h"
 #include "table_bench.h"
@@ -48,6 +49,7 @@ QStringList measure(const SeededDatabase& database, ServerProcess&, const BenchO
 
 int main(int argc, char* argv[]) {
     useOffscreenPlatformByDefault();
+    csa::keepLargeBlocksOffTheHeap(); // as the host does
     QApplication app(argc, argv);
     TableBench bench;
     bench.name = QStringLiteral("bench_refresh");
