@@ -165,6 +165,7 @@ private:
     static QByteArray doubleText(double value) {
         return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
     }
+    // ISO text, which parses back to the same value; "infinity" for one that is no date-time.
     static QByteArray timestampText(const char* value) {
         const std::optional<qint64> ms = timestampMs(value);
         return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)

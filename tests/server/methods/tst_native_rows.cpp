@@ -63,7 +63,7 @@ struct StoredValues {
 
 const StoredValues kValues[] = {
     {"2024-02-29 13:45:10.250", 1.5, "ação", QByteArray("\0\x01\xff'\\", 5)},
-    {"1999-12-31 23:59:59.999", -0.25, "", QByteArray()}, // a millisecond before the year 2000
+    {"1999-12-31 23:59:59.999", -0.25, "", QByteArray(1, '\0')}, // a millisecond before the year 2000
     {"0001-01-01 00:00:00.000", 1e20, "x", QByteArray("a")},
     {"9999-12-31 23:59:59.999", 0, "O'Neil", QByteArray("\\x00")},
     {nullptr, std::nullopt, nullptr, std::nullopt},
