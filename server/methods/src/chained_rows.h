@@ -20,6 +20,7 @@ public:
     QByteArrayView text(int column) const override { return m_rows->text(column); }
     double number(int column) const override { return m_rows->number(column); }
     QByteArray bytes(int column) const override { return m_rows->bytes(column); }
+    std::optional<qint64> wallMs(int column) const override { return m_rows->wallMs(column); }
 
 private:
     QList<Open> m_selections;

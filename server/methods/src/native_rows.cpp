@@ -83,9 +83,8 @@ std::optional<qint64> NativeRows::wallMs(int column) const {
 }
 
 QDateTime NativeRows::dateTime(int column) const {
-    if (isNull(column))
-        return {};
-    return parseTimestampText(text(column)).value_or(QDateTime());
+    const std::optional<qint64> ms = wallMs(column);
+    return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime();
 }
 
 std::optional<QByteArray> boundText(const QVariant& value) {

@@ -15,8 +15,9 @@ namespace csa::methods {
 enum class RowVolume { Few, Many };
 
 // The rows of one SELECT, read forward-only from the client library of the connection's own database
-// handle (the sqlite3 or PGconn under the Qt connection), every value as the database's text or number:
-// no QVariant and no QString per value, which is what a list of a million rows costs most with QtSql.
+// handle (the sqlite3 or PGconn under the Qt connection), every value as the database's text, number or
+// date-time: no QVariant and no QString per value, which is what a list of a million rows costs most with
+// QtSql.
 // Placeholders are "?" as for QtSql; values are bound as text (null for a null QVariant). Throws
 // serverdb::DatabaseError. The Qt connection must have no query running meanwhile.
 class NativeRows {
@@ -31,11 +32,12 @@ public:
     virtual QByteArrayView text(int column) const = 0; // UTF-8; empty for NULL
     virtual double number(int column) const = 0;
     virtual QByteArray bytes(int column) const = 0;
+    // A date-time column as wall-clock milliseconds since 1970-01-01T00:00; nothing for NULL or a value
+    // that is no date-time of the years 1 to 9999. From the text (SQLite's ISO-8601, PostgreSQL's ISO
+    // output) unless the backend reads the value itself.
+    virtual std::optional<qint64> wallMs(int column) const;
 
     QString string(int column) const { return QString::fromUtf8(text(column)); }
-    // A date-time column (SQLite's ISO-8601 text, PostgreSQL's ISO output) as wall-clock milliseconds
-    // since 1970-01-01T00:00; nothing for NULL or a text that is no date-time.
-    std::optional<qint64> wallMs(int column) const;
     // The same as a wall-clock value; null for NULL or a text that is no date-time.
     QDateTime dateTime(int column) const;
 };

@@ -29,7 +29,7 @@ void writeColumn(PacketWriter& writer, FieldType type, const NativeRows& row, in
         writer.addUtf8(row.text(column));
         return;
     case FieldType::DateTime: // a text that is no date-time is written as an empty value
-        if (const std::optional<qint64> ms = parseTimestampMs(row.text(column)))
+        if (const std::optional<qint64> ms = row.wallMs(column))
             writer.addWallMs(*ms);
         else
             writer.addNull();

@@ -1,7 +1,12 @@
 #include "csa/serverdb/database_error.h"
 #include "native_rows_backends.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QtEndian>
+#include <bit>
 #include <libpq-fe.h>
+#include <limits>
 
 namespace csa::methods {
 
@@ -58,30 +63,119 @@ Result expect(PGconn* connection, PGresult* result, ExecStatusType status) {
     return checked;
 }
 
-// The values of the current row of a result.
+// How the values of a column are read: binary results carry text as it is, date-times as microseconds
+// since 2000-01-01 and doubles as their bits; text results carry every value as its text.
+enum class ColumnForm { Text, Timestamp, Double, Bytes };
+
+// The form of a column of this type in a binary result; nothing for the types read only as text.
+std::optional<ColumnForm> binaryForm(Oid type) {
+    constexpr Oid kBytea = 17, kName = 19, kText = 25, kFloat8 = 701, kUnknown = 705, kBpchar = 1042,
+                  kVarchar = 1043, kTimestamp = 1114;
+    switch (type) {
+    case kName:
+    case kText:
+    case kUnknown:
+    case kBpchar:
+    case kVarchar:
+        return ColumnForm::Text;
+    case kTimestamp:
+        return ColumnForm::Timestamp;
+    case kFloat8:
+        return ColumnForm::Double;
+    case kBytea:
+        return ColumnForm::Bytes;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Wall-clock milliseconds of a binary timestamp, within the years that its text would parse to.
+std::optional<qint64> timestampMs(const char* value) {
+    constexpr qint64 kMsFrom1970To2000 = 946'684'800'000;
+    constexpr qint64 kFirstMs = -62'135'596'800'000; // 0001-01-01
+    constexpr qint64 kEndMs = 253'402'300'800'000;   // 10000-01-01
+    const qint64 microseconds = qFromBigEndian<qint64>(value);
+    const qint64 ms = microseconds / 1000 - (microseconds % 1000 < 0 ? 1 : 0) + kMsFrom1970To2000;
+    if (microseconds == std::numeric_limits<qint64>::min() ||
+        microseconds == std::numeric_limits<qint64>::max() || ms < kFirstMs ||
+        ms >= kEndMs) // -infinity, infinity, or years the text would not parse
+        return std::nullopt;
+    return ms;
+}
+
+double binaryDouble(const char* value) {
+    return std::bit_cast<double>(qFromBigEndian<quint64>(value));
+}
+
+// The values of the current row of a result, text or binary.
 class PostgresValues : public NativeRows {
 public:
     bool isNull(int column) const override { return PQgetisnull(m_result.get(), m_row, column); }
     QByteArrayView text(int column) const override {
-        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column),
-                              PQgetlength(m_result.get(), m_row, column));
+        if (m_forms.isEmpty() || m_forms[column] == ColumnForm::Text || m_forms[column] == ColumnForm::Bytes)
+            return raw(column);
+        if (isNull(column))
+            return {};
+        QByteArray& text = m_texts[column];
+        text = m_forms[column] == ColumnForm::Double ? doubleText(binaryDouble(value(column)))
+                                                     : timestampText(value(column));
+        return text;
     }
-    double number(int column) const override { return text(column).toDouble(); }
-    // bytea in either of its text output forms (hex, or the escape form that the Qt driver asks for).
+    double number(int column) const override {
+        if (!m_forms.isEmpty() && m_forms[column] == ColumnForm::Double)
+            return binaryDouble(value(column));
+        return raw(column).toDouble();
+    }
+    // bytea as it is in a binary result, or in either of its text output forms (hex, or the escape form
+    // that the Qt driver asks for).
     QByteArray bytes(int column) const override {
+        if (!m_forms.isEmpty())
+            return raw(column).toByteArray();
         size_t length = 0;
         const std::unique_ptr<unsigned char, decltype(&PQfreemem)> data(
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.get(), m_row, column)),
-                            &length),
-            &PQfreemem);
+            PQunescapeBytea(reinterpret_cast<const unsigned char*>(value(column)), &length), &PQfreemem);
         if (!data)
             fail(QStringLiteral("valor binário ilegível."));
         return QByteArray(reinterpret_cast<const char*>(data.get()), qsizetype(length));
     }
+    std::optional<qint64> wallMs(int column) const override {
+        if (m_forms.isEmpty() || m_forms[column] != ColumnForm::Timestamp)
+            return NativeRows::wallMs(column);
+        if (isNull(column))
+            return std::nullopt;
+        return timestampMs(value(column));
+    }
 
 protected:
+    // Binary results from now on, the columns read in these forms.
+    void readBinary(QList<ColumnForm> forms) {
+        m_forms = std::move(forms);
+        m_texts.resize(m_forms.size());
+    }
+
     Result m_result;
     int m_row = 0;
+
+private:
+    const char* value(int column) const { return PQgetvalue(m_result.get(), m_row, column); }
+    QByteArrayView raw(int column) const {
+        return QByteArrayView(value(column), PQgetlength(m_result.get(), m_row, column));
+    }
+
+    static QByteArray doubleText(double value) {
+        return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    }
+    // ISO text, which parses back to the same value; "infinity" for one that is no date-time.
+    static QByteArray timestampText(const char* value) {
+        const std::optional<qint64> ms = timestampMs(value);
+        return ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC)
+                        .toString(u"yyyy-MM-dd HH:mm:ss.zzz")
+                        .toLatin1()
+                  : QByteArray("infinity");
+    }
+
+    QList<ColumnForm> m_forms;         // empty: text results
+    mutable QList<QByteArray> m_texts; // the text of a binary value, asked for by column
 };
 
 // A few rows, one at a time (libpq's single-row mode): one round trip.
@@ -163,7 +257,9 @@ private:
 // A long list in batches through a cursor: neither the whole list in memory, nor a result of its own
 // for every row (single-row mode copies the column descriptions into each, which costs more than
 // reading a wide row). The next batch is asked for before the current one is handed out, so the
-// database produces and sends it while the caller writes this one.
+// database produces and sends it while the caller writes this one. The batches come in binary when every
+// column is of a type read so: the database then neither prints date-times and doubles nor does the
+// server parse them, which is most of the work of both on a list's row.
 class PostgresBatchRows : public PostgresValues {
 public:
     PostgresBatchRows(PGconn* connection, const QString& sql, const QVariantList& values)
@@ -175,6 +271,10 @@ public:
                PQexecParams(m_connection, statement.constData(), bound.count(), nullptr, bound.pointers(),
                             nullptr, nullptr, 0),
                PGRES_COMMAND_OK);
+        if (std::optional<QList<ColumnForm>> forms = binaryForms()) {
+            readBinary(*std::move(forms));
+            m_format = kBinary;
+        }
         askForBatch();
     }
     ~PostgresBatchRows() override { drain(); } // before the scope ends the cursor's transaction
@@ -197,9 +297,24 @@ public:
 
 private:
     static constexpr int kBatchRows = 1000; // the count in the FETCH
+    static constexpr int kText = 0, kBinary = 1;
 
+    // The form of every column of the cursor, when all of them can be read in binary.
+    std::optional<QList<ColumnForm>> binaryForms() const {
+        const Result described =
+            expect(m_connection, PQdescribePortal(m_connection, "csa_rows"), PGRES_COMMAND_OK);
+        QList<ColumnForm> forms;
+        for (int column = 0; column < PQnfields(described.get()); ++column) {
+            const std::optional<ColumnForm> form = binaryForm(PQftype(described.get(), column));
+            if (!form)
+                return std::nullopt;
+            forms.append(*form);
+        }
+        return forms;
+    }
     void askForBatch() {
-        if (!PQsendQuery(m_connection, "FETCH FORWARD 1000 FROM csa_rows"))
+        if (!PQsendQueryParams(m_connection, "FETCH FORWARD 1000 FROM csa_rows", 0, nullptr, nullptr, nullptr,
+                               nullptr, m_format))
             fail(QString::fromUtf8(PQerrorMessage(m_connection)));
         m_asked = true;
     }
@@ -219,6 +334,7 @@ private:
     PGconn* m_connection;
     CursorScope m_scope;
     int m_rowCount = 0;
+    int m_format = kText;
     bool m_asked = false; // a FETCH was sent and its results are not all read
 };
 

@@ -1,6 +1,6 @@
 // Long reads straight from the database handles: every row in order across the batches they are
-// fetched in, a read given up half-way leaves the connection free, several reads of one snapshot, and
-// several selections chained into one.
+// fetched in, values of every kind read alike however they are fetched, a read given up half-way leaves
+// the connection free, several reads of one snapshot, and several selections chained into one.
 #include "chained_rows.h"
 #include "csa/serverdb/sql_query.h"
 #include "csa/serverdb/transaction.h"
@@ -12,6 +12,7 @@
 
 using csa::methods::ChainedRows;
 using csa::methods::NativeRows;
+using csa::methods::parseTimestampMs;
 using csa::methods::ReadSnapshot;
 using csa::methods::RowVolume;
 
@@ -52,6 +53,48 @@ int itemCount(const QSqlDatabase& db) {
     return rows->next() ? int(rows->number(0)) : -1;
 }
 
+// A row of VAL: a date-time, a double, a text and bytes, each possibly NULL, with the values they read as.
+struct StoredValues {
+    const char* stamp;
+    std::optional<double> number;
+    const char* text;
+    std::optional<QByteArray> bytes;
+};
+
+const StoredValues kValues[] = {
+    {"2024-02-29 13:45:10.250", 1.5, "ação", QByteArray("\0\x01\xff'\\", 5)},
+    {"1999-12-31 23:59:59.999", -0.25, "", QByteArray(1, '\0')}, // a millisecond before the year 2000
+    {"0001-01-01 00:00:00.000", 1e20, "x", QByteArray("a")},
+    {"9999-12-31 23:59:59.999", 0, "O'Neil", QByteArray("\\x00")},
+    {nullptr, std::nullopt, nullptr, std::nullopt},
+};
+
+qint64 stampMs(const char* stamp) {
+    QDateTime time =
+        QDateTime::fromString(QString::fromLatin1(stamp), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    time.setTimeSpec(Qt::UTC);
+    return time.toMSecsSinceEpoch();
+}
+
+// VAL holding kValues in the order of N.
+void createValues(const QSqlDatabase& db) {
+    csa::serverdb::runStatement(db,
+                                QStringLiteral("CREATE TABLE VAL (N INTEGER PRIMARY KEY, TS TIMESTAMP(3), "
+                                               "D DOUBLE PRECISION, T VARCHAR(20), B BYTEA)"));
+    int n = 0;
+    for (const StoredValues& stored : kValues) {
+        csa::serverdb::runQuery(
+            db, QStringLiteral("INSERT INTO VAL (N, TS, D, T, B) VALUES (?, ?, ?, ?, ?)"),
+            {++n,
+             stored.stamp ? QVariant(QString::fromLatin1(stored.stamp))
+                          : QVariant(QMetaType::fromType<QString>()),
+             stored.number ? QVariant(*stored.number) : QVariant(QMetaType::fromType<double>()),
+             stored.text ? QVariant(QString::fromUtf8(stored.text))
+                         : QVariant(QMetaType::fromType<QString>()),
+             stored.bytes ? QVariant(*stored.bytes) : QVariant(QMetaType::fromType<QByteArray>())});
+    }
+}
+
 } // namespace
 
 class NativeRowsTest : public QObject {
@@ -70,6 +113,62 @@ private Q_SLOTS:
                 QCOMPARE(codes[i], code(i));
             QVERIFY(!rows->next()); // and stays at its end
         }
+    }
+
+    // Each kind of value reads the same in a short read, a long one and a chain of them, whether the long
+    // read can fetch its columns in binary (only these kinds) or not (with an integer among them).
+    void valuesOfEveryKind_data() {
+        QTest::addColumn<QString>("backendName");
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<int>("read");
+        for (const QString& backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+            for (const QString& columns : {QStringLiteral("TS, D, T, B"), QStringLiteral("TS, D, T, B, N")}) {
+                for (const auto& [name, read] :
+                     {std::pair{"short", 0}, std::pair{"long", 1}, std::pair{"chained", 2}}) {
+                    const QByteArray row =
+                        QStringLiteral("%1: %2, %3").arg(backend, columns, QLatin1String(name)).toUtf8();
+                    QTest::newRow(row.constData()) << backend << columns << read;
+                }
+            }
+        }
+    }
+    void valuesOfEveryKind() {
+        FETCH_BACKEND(backend);
+        QFETCH(QString, columns);
+        QFETCH(int, read);
+        const TestDatabase database(backend);
+        createValues(database.db());
+        const QString sql =
+            QStringLiteral("SELECT %1 FROM VAL WHERE N >= ? AND N < ? ORDER BY N").arg(columns);
+        const auto open = [&](int from, int to, RowVolume volume) {
+            return NativeRows::open(database.db(), sql, {from, to}, volume);
+        };
+        const int end = int(std::size(kValues)) + 1;
+        std::unique_ptr<NativeRows> rows;
+        if (read == 2)
+            rows = std::make_unique<ChainedRows>(QList<ChainedRows::Open>{
+                [&] { return open(1, 3, RowVolume::Few); }, [&] { return open(3, end, RowVolume::Many); }});
+        else
+            rows = open(1, end, read == 0 ? RowVolume::Few : RowVolume::Many);
+        for (const StoredValues& stored : kValues) {
+            QVERIFY(rows->next());
+            QCOMPARE(rows->isNull(0), !stored.stamp);
+            const std::optional<qint64> ms =
+                stored.stamp ? std::optional(stampMs(stored.stamp)) : std::nullopt;
+            QCOMPARE(rows->wallMs(0), ms);
+            QCOMPARE(rows->dateTime(0), ms ? QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC) : QDateTime());
+            QCOMPARE(parseTimestampMs(rows->text(0)), ms);
+            QCOMPARE(rows->isNull(1), !stored.number);
+            if (stored.number) {
+                QCOMPARE(rows->number(1), *stored.number);
+                QCOMPARE(rows->text(1).toDouble(), *stored.number);
+            }
+            QCOMPARE(rows->isNull(2), !stored.text);
+            QCOMPARE(rows->string(2), QString::fromUtf8(stored.text));
+            QCOMPARE(rows->isNull(3), !stored.bytes);
+            QCOMPARE(rows->bytes(3), stored.bytes.value_or(QByteArray()));
+        }
+        QVERIFY(!rows->next());
     }
 
     // Given up inside a batch, on a batch's last row and at once: the next read and a write go through.
