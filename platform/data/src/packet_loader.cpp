@@ -88,6 +88,26 @@ struct ShelvedList {
     bool eof = true;
 };
 
+// The members that make a set's list, from one holder to the other: the rows go before the arena they were
+// cut from; the layout is copied, since a set still reads its own while it takes another.
+template <typename From, typename To> void moveList(From& from, To& to) {
+    to.rows = std::move(from.rows);
+    to.rowArena = std::move(from.rowArena);
+    to.visible = std::move(from.visible);
+    to.fields = from.fields;
+    to.types = from.types;
+    to.exactIndex = from.exactIndex;
+    to.extras = from.extras;
+    to.conditions = std::move(from.conditions);
+    to.editSnapshot = std::move(from.editSnapshot);
+    to.state = from.state;
+    to.current = from.current;
+    to.readOverride = from.readOverride;
+    to.insertOrigin = from.insertOrigin;
+    to.bof = from.bof;
+    to.eof = from.eof;
+}
+
 struct PacketLoader::Impl {
     enum class Phase { Collecting, Failed, Finished };
 
@@ -159,23 +179,8 @@ void PacketLoader::Impl::fail() {
 
 void PacketLoader::Impl::shelve(std::vector<FilterCondition> filter) {
     RecordSetImpl& t = target;
-    auto own = std::make_unique<ShelvedList>();
-    own->rowArena = std::move(t.rowArena);
-    own->rows = std::move(t.rows);
-    own->visible = std::move(t.visible);
-    own->fields = t.fields;
-    own->types = t.types;
-    own->exactIndex = t.exactIndex;
-    own->extras = t.extras;
-    own->conditions = std::move(t.conditions);
-    own->editSnapshot = std::move(t.editSnapshot);
-    own->state = t.state;
-    own->current = t.current;
-    own->readOverride = t.readOverride;
-    own->insertOrigin = t.insertOrigin;
-    own->bof = t.bof;
-    own->eof = t.eof;
-    shelved = std::move(own);
+    shelved = std::make_unique<ShelvedList>();
+    moveList(t, *shelved);
 
     t.setFields(layout);
     t.conditions = std::move(filter);
@@ -196,22 +201,7 @@ void PacketLoader::Impl::restore() {
     if (!shelved)
         return;
     RecordSetImpl& t = target;
-    ShelvedList& own = *shelved;
-    t.rows = std::move(own.rows); // the loaded rows go before the arena they were cut from
-    t.rowArena = std::move(own.rowArena);
-    t.visible = std::move(own.visible);
-    t.fields = std::move(own.fields);
-    t.types = std::move(own.types);
-    t.exactIndex = std::move(own.exactIndex);
-    t.extras = std::move(own.extras);
-    t.conditions = std::move(own.conditions);
-    t.editSnapshot = std::move(own.editSnapshot);
-    t.state = own.state;
-    t.current = own.current;
-    t.readOverride = own.readOverride;
-    t.insertOrigin = own.insertOrigin;
-    t.bof = own.bof;
-    t.eof = own.eof;
+    moveList(*shelved, t);
     shelved.reset();
     t.notify(&RecordSet::rowsReset);
     t.notify(&RecordSet::currentChanged);
