@@ -95,6 +95,17 @@ private:
     bool m_released = false;
 };
 
+// The list a set holds before the load under test: the one CSA "OLD", from the method "Old".
+void addOldList(LoopbackServer& loop) {
+    loop.add(QStringLiteral("Old"),
+             [](CallContext&, QCborArray&) { return QCborValue(packetOf({QStringLiteral("OLD")})); });
+}
+
+void loadOldList(TNetConnection& net, RecordSet& set) {
+    QCborArray none;
+    calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
@@ -140,14 +151,13 @@ private Q_SLOTS:
                 throw Error(QStringLiteral("Falha no meio da lista."), QStringLiteral("db_error"));
             return QCborValue(packetOf({QStringLiteral("C1")}));
         });
-        loop.add(QStringLiteral("Old"),
-                 [](CallContext&, QCborArray&) { return QCborValue(packetOf({QStringLiteral("OLD")})); });
+        addOldList(loop);
         loop.startSignedOn();
 
         TNetConnection net;
         RecordSet set(QStringLiteral("cdsLista"), codeLayout);
         QCborArray none;
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
+        loadOldList(net, set);
         QStringList opened;
         set.afterOpen = [&opened](RecordSet& list) { opened << codesShown(list); };
         QStringList progressSeen;
@@ -174,7 +184,7 @@ private Q_SLOTS:
         // The connection works again; a list sent whole loads at once, with no progress.
         progressMade = false;
         opened.clear();
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
+        loadOldList(net, set);
         QCOMPARE(opened, QStringList{QStringLiteral("OLD")});
         QVERIFY(!progressMade);
     }
@@ -240,14 +250,13 @@ private Q_SLOTS:
                 throw Error(QStringLiteral("Falha no meio da lista."), QStringLiteral("db_error"));
             return QCborValue(last);
         });
-        loop.add(QStringLiteral("Old"),
-                 [](CallContext&, QCborArray&) { return QCborValue(packetOf({QStringLiteral("OLD")})); });
+        addOldList(loop);
         loop.startSignedOn();
 
         TNetConnection net;
         RecordSet set(QStringLiteral("cdsLista"), codeLayout);
         QCborArray none;
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set);
+        loadOldList(net, set);
         int opened = 0;
         set.afterOpen = [&opened](RecordSet&) { ++opened; };
 
@@ -266,7 +275,7 @@ private Q_SLOTS:
         }
         QCOMPARE(opened, 0);
         QCOMPARE(codesOf(set), QStringList{QStringLiteral("OLD")});
-        calls::invokeInto(net, nullptr, QStringLiteral("Old"), none, set); // the connection is usable again
+        loadOldList(net, set); // the connection is usable again
         QCOMPARE(opened, 1);
     }
 };
